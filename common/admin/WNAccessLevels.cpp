@@ -43,7 +43,11 @@ void LSConvertCacheValueToDiskValue(const CJXString& inMemory, CJXString& stored
             return;
         }
     }
-    stored.Empty();
+    // An unknown level must never widen into all functions.
+    if (LSCanManageAllFunctions(inMemory))
+        stored.Empty();
+    else
+        stored = kNoAccess.stored;
 }
 
 void LSConvertDiskValueToCacheValue(const CJXString& stored, CJXString& inMemory)
@@ -56,5 +60,9 @@ void LSConvertDiskValueToCacheValue(const CJXString& stored, CJXString& inMemory
             return;
         }
     }
-    inMemory.Empty();
+    // An unknown stored level must never widen into all functions.
+    if (stored.GetLength() == 0)
+        inMemory.Empty();
+    else
+        inMemory = kNoAccess.inMemory;
 }

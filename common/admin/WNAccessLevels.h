@@ -15,7 +15,8 @@ void LSSetCanManageUsersOnly(CJXString& level);
 void LSSetCanRetrieveGlobalUsers(CJXString& level);
 void LSSetCanManageAllFunctions(CJXString& level);
 
-// An unrecognised text converts to the empty one.
+// All functions (the empty text, in memory also a single blank) converts to the empty text; any other
+// unrecognised text converts to no access.
 void LSConvertCacheValueToDiskValue(const CJXString& inMemory, CJXString& stored);
 void LSConvertDiskValueToCacheValue(const CJXString& stored, CJXString& inMemory);
 

@@ -1,4 +1,5 @@
 #include "WNUser.h"
+#include "JXListWire.h"
 #include "JXWireCopy.h"
 
 #include "CComputeDetailSizeReqBuffer.h"
@@ -50,19 +51,9 @@ bool AppendPointer(LArray& list, Record* record)
 template <typename Record>
 bool WriteRecordList(const LArray& list, CJXReqBuffer& buffer)
 {
-    buffer += static_cast<int>(list.GetCount());
-    bool whole = true;
-    for (uint32_t position = 1; position <= list.GetCount(); ++position)
-    {
-        const Record* record = PointerAt<Record>(list, position);
-        if (record == nullptr)
-        {
-            whole = false;
-            continue;
-        }
-        record->WriteMembersToReqBuffer(buffer);
-    }
-    return whole;
+    return JXWriteCountedEntries(
+        buffer, list.GetCount(), [&list](uint32_t position) { return PointerAt<Record>(list, position); },
+        [&buffer](const Record& record) { record.WriteMembersToReqBuffer(buffer); });
 }
 
 template <typename Record>
@@ -86,6 +77,23 @@ bool ReadRecordList(LArray& list, CJXReqBuffer& buffer)
         AppendPointer(list, record.release());
     }
     return true;
+}
+
+// Destroys the record itself when the list holds it; records with the same id stay.
+template <typename Record>
+void RemoveRecord(LArray* list, const Record* record)
+{
+    if (list == nullptr || record == nullptr)
+        return;
+    for (uint32_t position = list->GetCount(); position >= 1; --position)
+    {
+        if (PointerAt<Record>(*list, position) == record)
+        {
+            list->RemoveItemsAt(1, position);
+            delete record;
+            return;
+        }
+    }
 }
 
 // Destroys every record with that id, from the last position to the first.
@@ -810,11 +818,8 @@ void CWNUser::RemovePhoneNumber(unsigned int recordId)
     RemoveRecordsWithId<CPhoneNumber>(m_phoneNumbers.get(), recordId);
 }
 
-void CWNUser::RemovePhoneNumber(CPhoneNumber* number)
-{
-    if (number != nullptr)
-        RemovePhoneNumber(number->GetRecordID());
-}
+// By identity: every unsaved number shares the unset id.
+void CWNUser::RemovePhoneNumber(CPhoneNumber* number) { RemoveRecord(m_phoneNumbers.get(), number); }
 
 void CWNUser::AddEmail(CEmail* email)
 {
@@ -827,11 +832,8 @@ void CWNUser::AddEmail(CEmail* email)
 
 void CWNUser::RemoveEmail(unsigned int recordId) { RemoveRecordsWithId<CEmail>(m_emails.get(), recordId); }
 
-void CWNUser::RemoveEmail(CEmail* email)
-{
-    if (email != nullptr)
-        RemoveEmail(email->GetRecordID());
-}
+// By identity: every unsaved address shares the unset id.
+void CWNUser::RemoveEmail(CEmail* email) { RemoveRecord(m_emails.get(), email); }
 
 void CWNUser::UpdateEmail(CJXString& address, unsigned int type)
 {

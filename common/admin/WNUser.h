@@ -324,10 +324,14 @@ public:
     static bool isLDAPUser(const CWNUser& user);
 
     void AddPhoneNumber(CPhoneNumber* number);
+    // Destroys every listed number with that id.
     void RemovePhoneNumber(unsigned int recordId);
+    // Destroys that very number when the user lists it; nothing otherwise.
     void RemovePhoneNumber(CPhoneNumber* number);
     void AddEmail(CEmail* email);
+    // Destroys every listed address with that id.
     void RemoveEmail(unsigned int recordId);
+    // Destroys that very address when the user lists it; nothing otherwise.
     void RemoveEmail(CEmail* email);
     void UpdateEmail(CJXString& address, unsigned int type);
     bool DoesOldUsernameExist(const CJXString& name) const;

@@ -49,7 +49,6 @@ TEST(WNAccessLevels, ConversionTable)
         {"no access", "1,2,3", "1,2"},
         {"all functions", "", ""},
         {"single blank", " ", ""},
-        {"order matters", "3,2", ""},
     };
     for (const Row& row : toDisk)
     {
@@ -62,7 +61,6 @@ TEST(WNAccessLevels, ConversionTable)
         {"users only", "2,3", "2"},
         {"global users", "1,2", "3"},
         {"stored 1,2 is no access", "1,2,3", "1,2"},
-        {"unknown", "", "1,2,3"},
         {"empty", "", ""},
     };
     for (const Row& row : fromDisk)
@@ -75,4 +73,44 @@ TEST(WNAccessLevels, ConversionTable)
     CJXString inMemory;
     LSConvertDiskValueToCacheValue(CJXString("1,2"), inMemory);
     EXPECT_TRUE(LSCannotLogonToLSAdmin(inMemory));
+}
+
+// Texts that a column does not know: converting them must deny, never grant all functions.
+TEST(WNAccessLevels, UnknownTextsFailClosed)
+{
+    struct Row { const char* name; const char* text; };
+    const Row unknownInMemory[] = {
+        {"numbers in the other order", "3,2"},
+        {"one number", "1"},
+        {"stored spelling of users only", "2"},
+        {"garbage", "x"},
+        {"two blanks", "  "},
+        {"trailing blank", "2,3 "},
+        {"longer list", "1,2,3,4"},
+        {"non-ASCII", "\xC3\xA9"},
+    };
+    for (const Row& row : unknownInMemory)
+    {
+        SCOPED_TRACE(row.name);
+        CJXString stored("previous");
+        LSConvertCacheValueToDiskValue(CJXString(row.text), stored);
+        EXPECT_STREQ("1,2", stored.GetLatin1Ptr());
+    }
+    const Row unknownStored[] = {
+        {"in-memory spelling of no access", "1,2,3"},
+        {"numbers in the other order", "3,2"},
+        {"one number", "1"},
+        {"in-memory spelling of users only", "2,3"},
+        {"garbage", "x"},
+        {"single blank", " "},
+        {"non-ASCII", "\xC3\xA9"},
+    };
+    for (const Row& row : unknownStored)
+    {
+        SCOPED_TRACE(row.name);
+        CJXString inMemory("previous");
+        LSConvertDiskValueToCacheValue(CJXString(row.text), inMemory);
+        EXPECT_STREQ("1,2,3", inMemory.GetLatin1Ptr());
+        EXPECT_TRUE(LSCannotLogonToLSAdmin(inMemory));
+    }
 }

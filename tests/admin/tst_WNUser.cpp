@@ -478,23 +478,104 @@ TEST(CWNUser, CompareToDirectoryUser)
     EXPECT_FALSE(user.CompareToDirectoryUser(second));
 }
 
-TEST(CWNUser, PhoneAndEmailRemoval)
+namespace
+{
+// Five entries: two unsaved (the unset id), two saved with the same id 40 and one saved with id 41.
+// Their texts are "1" to "5"; what is left is told by those texts in list order.
+struct RemovalRow
+{
+    const char* name;
+    // The entry to remove by pointer (1-based among the five), 0 for none: removal by id instead.
+    int byPointer;
+    uint32_t byId;
+    const char* left;
+};
+
+const RemovalRow kRemovalRows[] = {
+    {"first unsaved by pointer", 1, 0, "2345"},
+    {"second unsaved by pointer", 3, 0, "1245"},
+    {"saved by pointer beside one with the same id", 2, 0, "1345"},
+    {"last saved by pointer", 5, 0, "1234"},
+    {"saved with its own id by pointer", 4, 0, "1235"},
+    {"unset id removes every unsaved entry", 0, 0xFFFFFFFFu, "245"},
+    {"saved id removes both with it", 0, 40, "134"},
+    {"absent id", 0, 42, "12345"},
+};
+
+const uint32_t kRemovalIds[] = {0xFFFFFFFFu, 40, 0xFFFFFFFFu, 41, 40};
+
+template <class Record, class List, class Fetch, class TextOf>
+std::string LeftTexts(const List* list, Fetch fetch, TextOf textOf)
+{
+    std::string left;
+    for (uint32_t position = 1; list != nullptr && position <= list->GetCount(); ++position)
+        left += Text(textOf(*(list->*fetch)(position)));
+    return left;
+}
+
+// Runs the removal table over one kind of record of a user.
+template <class Record, class Add, class RemoveId, class RemovePointer, class Left>
+void ExpectRemovalTable(Add add, RemoveId removeId, RemovePointer removePointer, Left left)
+{
+    for (const RemovalRow& row : kRemovalRows)
+    {
+        SCOPED_TRACE(row.name);
+        CWNUser user;
+        Record* entries[5];
+        for (int i = 0; i < 5; ++i)
+        {
+            entries[i] = new Record(0, 1, CJXString(std::to_string(i + 1).c_str()));
+            entries[i]->SetDBRecordID(kRemovalIds[i]);
+            add(user, entries[i]);
+        }
+        if (row.byPointer != 0)
+            removePointer(user, entries[row.byPointer - 1]);
+        else
+            removeId(user, row.byId);
+        EXPECT_EQ(row.left, left(user));
+    }
+
+    // Neither an entry the user does not list (one of the same unset id) nor a null removes anything.
+    // The outside entry lives on the stack: destroying it would fail in the sanitizer build.
+    CWNUser user;
+    add(user, new Record(0, 1, S("1")));
+    Record outside(0, 1, S("9"));
+    removePointer(user, &outside);
+    removePointer(user, nullptr);
+    EXPECT_EQ("1", left(user));
+}
+} // namespace
+
+TEST(CWNUser, PhoneRemovalTable)
+{
+    ExpectRemovalTable<CPhoneNumber>(
+        [](CWNUser& user, CPhoneNumber* number) { user.AddPhoneNumber(number); },
+        [](CWNUser& user, uint32_t id) { user.RemovePhoneNumber(id); },
+        [](CWNUser& user, CPhoneNumber* number) { user.RemovePhoneNumber(number); },
+        [](const CWNUser& user) {
+            return LeftTexts<CPhoneNumber>(user.GetPhoneNumbers(), &CPhoneNumberList::FetchPhoneNumberAt,
+                                           [](const CPhoneNumber& number) { return number.GetNumber(); });
+        });
+}
+
+TEST(CWNUser, EmailRemovalTable)
+{
+    ExpectRemovalTable<CEmail>(
+        [](CWNUser& user, CEmail* email) { user.AddEmail(email); },
+        [](CWNUser& user, uint32_t id) { user.RemoveEmail(id); },
+        [](CWNUser& user, CEmail* email) { user.RemoveEmail(email); },
+        [](const CWNUser& user) {
+            return LeftTexts<CEmail>(user.GetEmails(), &CEmailList::FetchEmailAt,
+                                     [](const CEmail& email) { return email.GetAddress(); });
+        });
+}
+
+TEST(CWNUser, EmailUpdateAndNullAdds)
 {
     CWNUser user;
-    CPhoneNumber* unsaved1 = new CPhoneNumber(0, 1, S("1"));
-    CPhoneNumber* stored = new CPhoneNumber(0, 1, S("2"));
-    stored->SetDBRecordID(40);
-    user.AddPhoneNumber(unsaved1);
-    user.AddPhoneNumber(stored);
-    user.AddPhoneNumber(new CPhoneNumber(0, 1, S("3")));
     user.AddPhoneNumber(nullptr);
-    EXPECT_EQ(3u, user.GetPhoneNumbers()->GetCount());
-    user.RemovePhoneNumber(unsaved1);
-    ASSERT_EQ(1u, user.GetPhoneNumbers()->GetCount());
-    EXPECT_EQ(40u, user.GetPhoneNumbers()->FetchPhoneNumberAt(1)->GetRecordID());
-    user.RemovePhoneNumber(41u);
-    EXPECT_EQ(1u, user.GetPhoneNumbers()->GetCount());
-
+    user.AddEmail(nullptr);
+    EXPECT_TRUE(user.GetPhoneNumbers() == nullptr || user.GetPhoneNumbers()->GetCount() == 0);
     user.AddEmail(new CEmail(0, 1, S("a@x")));
     user.AddEmail(new CEmail(0, 1, S("b@x")));
     CJXString address("c@x");
