@@ -1,4 +1,5 @@
 #include "WNDbProjects.h"
+#include "JXListWire.h"
 #include "JXWireCopy.h"
 
 #include "CComputeDetailSizeReqBuffer.h"
@@ -43,20 +44,12 @@ void EmptyAndDeleteRecords(LArray& list)
     list.RemoveItemsAt(count, 1);
 }
 
-// Writes the count, then each record; a missing record stops the write.
 template <class Record>
 bool WriteRecords(const LArray& list, CJXReqBuffer& buffer)
 {
-    const unsigned int count = list.GetCount();
-    buffer += count;
-    for (unsigned int position = 1; position <= count; ++position)
-    {
-        const Record* record = FetchPointerAt<Record>(list, position);
-        if (record == nullptr)
-            return false;
-        record->WriteMembersToReqBuffer(buffer);
-    }
-    return true;
+    const auto fetch = [&list](unsigned int position) { return FetchPointerAt<Record>(list, position); };
+    return JXWriteCountedEntries(buffer, list.GetCount(), fetch,
+                                 [&buffer](const Record& record) { record.WriteMembersToReqBuffer(buffer); });
 }
 
 bool ReadBool(CJXReqBuffer& buffer, bool& value)
@@ -551,7 +544,8 @@ CJXDbRDBMSConnectionList& CJXDbRDBMSConnectionList::operator=(const CJXDbRDBMSCo
 
 void CJXDbRDBMSConnectionList::AddDbRDBMSConnectionToList(CJXDbRDBMSConnection* connection)
 {
-    InsertItemsAt(1, GetCount() + 1, &connection);
+    if (connection != nullptr)
+        InsertItemsAt(1, GetCount() + 1, &connection);
 }
 
 CJXDbRDBMSConnection* CJXDbRDBMSConnectionList::FetchDbRDBMSConnectionAt(unsigned int position) const
@@ -667,6 +661,8 @@ CJXDbProjectList& CJXDbProjectList::operator=(const CJXDbProjectList& other)
 
 void CJXDbProjectList::AddDbProjectToList(CJXDbProject* project)
 {
+    if (project == nullptr)
+        return;
     unsigned int position = GetCount();
     while (position > 0)
     {

@@ -208,6 +208,7 @@ public:
 
     CJXDbRDBMSConnectionList(const CJXDbRDBMSConnectionList&) = delete;
 
+    // The list takes ownership; a null connection is not listed.
     void AddDbRDBMSConnectionToList(CJXDbRDBMSConnection* connection);
     CJXDbRDBMSConnection* FetchDbRDBMSConnectionAt(unsigned int position) const;
     CJXDbRDBMSConnection* FetchDbRDBMSConnectionByRecordID(uint32_t recordId) const;
@@ -238,6 +239,7 @@ public:
 
     CJXDbProjectList(const CJXDbProjectList&) = delete;
 
+    // The list takes ownership; a null project is not listed.
     void AddDbProjectToList(CJXDbProject* project);
     CJXDbProject* ProtectedFetchDbProjectAt(unsigned int position) const;
     CJXDbProject* FetchDbProjectWithID(uint32_t recordId, unsigned int* position) const;

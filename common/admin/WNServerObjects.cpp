@@ -2,6 +2,7 @@
 
 #include "CJXDropdownData.h"
 #include "CJXReqBuffer.h"
+#include "JXListWire.h"
 
 #include <algorithm>
 #include <memory>
@@ -50,7 +51,8 @@ CJXServerUserList::~CJXServerUserList()
 
 void CJXServerUserList::AddServerUserToList(CJXServerUser* user)
 {
-    InsertItemsAt(1, GetCount() + 1, &user);
+    if (user != nullptr)
+        InsertItemsAt(1, GetCount() + 1, &user);
 }
 
 CJXServerUser* CJXServerUserList::FetchServerUserAt(unsigned int position) const
@@ -71,16 +73,9 @@ void CJXServerUserList::EmptyListAndDeleteContents()
 
 bool CJXServerUserList::WriteToReqBuffer(CJXReqBuffer& buffer) const
 {
-    const uint32_t count = GetCount();
-    buffer += count;
-    for (uint32_t position = 1; position <= count; ++position)
-    {
-        const CJXServerUser* user = FetchServerUserAt(position);
-        if (user == nullptr)
-            return false;
-        user->WriteMembersToReqBuffer(buffer);
-    }
-    return true;
+    return JXWriteCountedEntries(
+        buffer, GetCount(), [this](uint32_t position) { return FetchServerUserAt(position); },
+        [&buffer](const CJXServerUser& user) { user.WriteMembersToReqBuffer(buffer); });
 }
 
 bool CJXServerUserList::ReadFromReqBuffer(CJXReqBuffer& buffer)
@@ -145,7 +140,8 @@ CJXLogMessageList::~CJXLogMessageList()
 
 void CJXLogMessageList::AddLogMessageToList(CJXLogMessage* message)
 {
-    InsertItemsAt(1, GetCount() + 1, &message);
+    if (message != nullptr)
+        InsertItemsAt(1, GetCount() + 1, &message);
 }
 
 CJXLogMessage* CJXLogMessageList::FetchLogMessageAt(unsigned int position) const
@@ -166,16 +162,9 @@ void CJXLogMessageList::EmptyListAndDeleteContents()
 
 bool CJXLogMessageList::WriteToReqBuffer(CJXReqBuffer& buffer) const
 {
-    const uint32_t count = GetCount();
-    buffer += count;
-    for (uint32_t position = 1; position <= count; ++position)
-    {
-        const CJXLogMessage* message = FetchLogMessageAt(position);
-        if (message == nullptr)
-            return false;
-        message->WriteMembersToReqBuffer(buffer);
-    }
-    return true;
+    return JXWriteCountedEntries(
+        buffer, GetCount(), [this](uint32_t position) { return FetchLogMessageAt(position); },
+        [&buffer](const CJXLogMessage& message) { message.WriteMembersToReqBuffer(buffer); });
 }
 
 bool CJXLogMessageList::ReadFromReqBuffer(CJXReqBuffer& buffer)

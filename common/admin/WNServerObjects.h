@@ -39,6 +39,7 @@ public:
     CJXServerUserList(const CJXServerUserList&) = delete;
     CJXServerUserList& operator=(const CJXServerUserList&) = delete;
 
+    // The list takes ownership; a null user is not listed.
     void AddServerUserToList(CJXServerUser* user);
     CJXServerUser* FetchServerUserAt(unsigned int position) const;
     void EmptyListAndDeleteContents();
@@ -87,6 +88,7 @@ public:
     CJXLogMessageList(const CJXLogMessageList&) = delete;
     CJXLogMessageList& operator=(const CJXLogMessageList&) = delete;
 
+    // A null message is not listed.
     void AddLogMessageToList(CJXLogMessage* message);
     CJXLogMessage* FetchLogMessageAt(unsigned int position) const;
     void EmptyListAndDeleteContents();
