@@ -1,5 +1,6 @@
 // Administration records and lists read from arbitrary bytes, then written and read once more.
 #include "CJXReqBuffer.h"
+#include "JXFuzzReadWriteRead.h"
 #include "WNSingleSignOn.h"
 #include "WNUser.h"
 #include "WNUserGroups.h"
@@ -8,20 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace
-{
-template <typename Record, typename Read, typename Write>
-void ReadWriteRead(CJXReqBuffer& input, Read read, Write write)
-{
-    Record first;
-    read(first, input);
-    CJXReqBuffer echo;
-    write(first, echo);
-    echo.SetCursor(CJXReqBuffer::kHeaderSize);
-    Record second;
-    read(second, echo);
-}
-} // namespace
+using JXFuzz::ReadWriteRead;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
