@@ -20,34 +20,28 @@ inline bool SameBytes(const CJXReqBuffer& a, const CJXReqBuffer& b)
     return a.GetLength() == b.GetLength() && std::memcmp(a.GetBufferPtr(), b.GetBufferPtr(), a.GetLength()) == 0;
 }
 
-// Returns the bytes the first record wrote.
+// What the record writes, in the encoding of the input, with the cursor on the first detail.
+template <typename Record, typename Write>
+CJXReqBuffer WrittenLike(const CJXReqBuffer& input, const Record& record, Write write)
+{
+    CJXReqBuffer out;
+    out.SetUTF8Encoded(input.IsUTF8Encoded());
+    out.SetCursor(CJXReqBuffer::kHeaderSize);
+    write(record, out);
+    out.SetCursor(CJXReqBuffer::kHeaderSize);
+    return out;
+}
+
+// With stable set, the record read back from its own bytes must write those very bytes again.
 template <typename Record, typename Read, typename Write>
-CJXReqBuffer ReadWriteRead(CJXReqBuffer& input, Read read, Write write)
+void ReadWriteRead(CJXReqBuffer& input, Read read, Write write, bool stable = false)
 {
     Record first;
     read(first, input);
-    CJXReqBuffer echo;
-    echo.SetUTF8Encoded(input.IsUTF8Encoded());
-    echo.SetCursor(CJXReqBuffer::kHeaderSize);
-    write(first, echo);
-    echo.SetCursor(CJXReqBuffer::kHeaderSize);
+    CJXReqBuffer echo = WrittenLike(input, first, write);
     Record second;
     read(second, echo);
-    return echo;
-}
-
-// As ReadWriteRead, and the record read back from its own bytes writes those very bytes again.
-template <typename Record, typename Read, typename Write>
-void ReadWriteReadStable(CJXReqBuffer& input, Read read, Write write)
-{
-    CJXReqBuffer echo = ReadWriteRead<Record>(input, read, write);
-    echo.SetCursor(CJXReqBuffer::kHeaderSize);
-    Record second;
-    read(second, echo);
-    CJXReqBuffer again;
-    again.SetUTF8Encoded(input.IsUTF8Encoded());
-    again.SetCursor(CJXReqBuffer::kHeaderSize);
-    write(second, again);
-    Check(SameBytes(echo, again));
+    if (stable)
+        Check(SameBytes(echo, WrittenLike(input, second, write)));
 }
 } // namespace JXFuzz

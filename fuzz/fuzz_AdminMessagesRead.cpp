@@ -22,7 +22,7 @@
 namespace
 {
 using JXFuzz::Check;
-using JXFuzz::ReadWriteReadStable;
+using JXFuzz::ReadWriteRead;
 
 // Every type of the administrative catalogue.
 const unsigned short kAdminTypes[] = {
@@ -63,17 +63,17 @@ void Message(CJXReqBuffer& input, unsigned short type, bool response)
 template <typename Record>
 void ReadMembers(CJXReqBuffer& input)
 {
-    ReadWriteReadStable<Record>(
+    ReadWriteRead<Record>(
         input, [](Record& record, CJXReqBuffer& buffer) { record.ReadMembersFromReqBuffer(buffer); },
-        [](const Record& record, CJXReqBuffer& buffer) { record.WriteMembersToReqBuffer(buffer); });
+        [](const Record& record, CJXReqBuffer& buffer) { record.WriteMembersToReqBuffer(buffer); }, true);
 }
 
 template <typename List>
 void ReadList(CJXReqBuffer& input)
 {
-    ReadWriteReadStable<List>(
+    ReadWriteRead<List>(
         input, [](List& list, CJXReqBuffer& buffer) { list.ReadFromReqBuffer(buffer); },
-        [](const List& list, CJXReqBuffer& buffer) { list.WriteToReqBuffer(buffer); });
+        [](const List& list, CJXReqBuffer& buffer) { list.WriteToReqBuffer(buffer); }, true);
 }
 
 void ReadRecord(CJXReqBuffer& input, size_t kind)
@@ -86,9 +86,10 @@ void ReadRecord(CJXReqBuffer& input, size_t kind)
     case 3: ReadList<CJXLogMessageList>(input); break;
     case 4: ReadMembers<CServerDbOptions>(input); break;
     case 5:
-        ReadWriteReadStable<CFreqAccessedServDbOpts>(
+        ReadWriteRead<CFreqAccessedServDbOpts>(
             input, [](CFreqAccessedServDbOpts& options, CJXReqBuffer& buffer) { options.ReadMembersFromReqBuff(buffer); },
-            [](const CFreqAccessedServDbOpts& options, CJXReqBuffer& buffer) { options.WriteMembersToReqBuff(buffer); });
+            [](const CFreqAccessedServDbOpts& options, CJXReqBuffer& buffer) { options.WriteMembersToReqBuff(buffer); },
+            true);
         break;
     case 6: ReadMembers<CServerDbLocation>(input); break;
     case 7: ReadMembers<CJXPasswordOptions>(input); break;

@@ -1,4 +1,5 @@
 #include "CItemToTrack.h"
+#include "JXListWire.h"
 #include "JXWireCopy.h"
 
 #include "CComputeDetailSizeReqBuffer.h"
@@ -365,27 +366,17 @@ void CItemToTrackList::SetCurrentUserID(uint32_t) {}
 
 bool CItemToTrackList::WriteToReqBuffer(CJXReqBuffer& buffer) const
 {
-    const unsigned int countAt = buffer.GetCursor();
-    const uint32_t count = GetCount();
-    buffer += static_cast<int>(count);
-    buffer += m_primaryDirection;
-    buffer += m_primaryColumn;
-    buffer += m_secondaryColumn;
-    buffer += m_entityType;
-    buffer += m_ownsItems;
-    buffer += m_secondaryDirection;
-    uint32_t written = 0;
-    for (uint32_t position = 1; position <= count; ++position)
-    {
-        const CItemToTrack* item = GetItemAt(position);
-        if (item == nullptr)
-            continue;
-        item->WriteMembersToReqBuffer(buffer);
-        ++written;
-    }
-    // An empty entry writes nothing, so the count must say what a reader will find.
-    if (written != count)
-        buffer.SetUIntAt(countAt, written);
+    const auto header = [this, &buffer] {
+        buffer += m_primaryDirection;
+        buffer += m_primaryColumn;
+        buffer += m_secondaryColumn;
+        buffer += m_entityType;
+        buffer += m_ownsItems;
+        buffer += m_secondaryDirection;
+    };
+    JXWriteCountedEntries(
+        buffer, GetCount(), header, [this](uint32_t position) { return GetItemAt(position); },
+        [&buffer](const CItemToTrack& item) { item.WriteMembersToReqBuffer(buffer); });
     return true;
 }
 

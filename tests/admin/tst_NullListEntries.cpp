@@ -45,34 +45,19 @@ std::string Texts(const List& list, Fetch fetch, TextOf textOf)
     return joined;
 }
 
-CJXServerUser* ServerUser(const char* name)
+// A new record whose one text the setter gives.
+template <class Record>
+Record* Made(const char* text, void (Record::*set)(const CJXString&))
 {
-    CJXServerUser* user = new CJXServerUser;
-    user->SetUserName(S(name));
-    return user;
+    Record* record = new Record;
+    (record->*set)(S(text));
+    return record;
 }
 
-CJXLogMessage* LogMessage(const char* text)
-{
-    CJXLogMessage* message = new CJXLogMessage;
-    message->SetText(S(text));
-    return message;
-}
-
-CJXDbProject* Project(const char* name, uint32_t order)
-{
-    CJXDbProject* project = new CJXDbProject;
-    project->SetName(S(name));
-    project->SetOrderNumber(order);
-    return project;
-}
-
-CJXDbRDBMSConnection* Connection(const char* name)
-{
-    CJXDbRDBMSConnection* connection = new CJXDbRDBMSConnection;
-    connection->SetDatabaseName(S(name));
-    return connection;
-}
+CJXServerUser* ServerUser(const char* name) { return Made(name, &CJXServerUser::SetUserName); }
+CJXLogMessage* LogMessage(const char* text) { return Made(text, &CJXLogMessage::SetText); }
+CJXDbProject* Project(const char* name) { return Made(name, &CJXDbProject::SetName); }
+CJXDbRDBMSConnection* Connection(const char* name) { return Made(name, &CJXDbRDBMSConnection::SetDatabaseName); }
 
 CJXDropdownData* Dropdown(const char* text)
 {
@@ -107,6 +92,28 @@ struct NullListRow
 };
 
 void PrintTo(const NullListRow& row, std::ostream* out) { *out << row.name; }
+
+// A list of records made from a text: "a", an empty entry and "b"; the adder is offered a null too.
+template <class List, class Add, class Make, class Fetch, class TextOf>
+NullListRow ListRow(const char* name, Add add, Make make, Fetch fetch, TextOf textOf)
+{
+    return NullListRow{name,
+                       [=](CJXReqBuffer& buffer) {
+                           List list;
+                           add(list, make("a"));
+                           add(list, nullptr);
+                           EXPECT_EQ(1u, list.GetCount());
+                           InsertEmptyEntry(list);
+                           add(list, make("b"));
+                           EXPECT_FALSE(list.WriteToReqBuffer(buffer));
+                       },
+                       [=](CJXReqBuffer& buffer, bool& ok) {
+                           List list;
+                           ok = list.ReadFromReqBuffer(buffer);
+                           return Texts(list, fetch, textOf);
+                       },
+                       "a,b"};
+}
 
 const uint32_t kBehindValue = 0xC0FFEE01u;
 const char* const kBehindText = "behind the list";
@@ -145,106 +152,33 @@ TEST_P(NullListEntries, SkippedOnWriteAndTheFieldsBehindReadIntact)
 INSTANTIATE_TEST_SUITE_P(
     AdminLists, NullListEntries,
     testing::Values(
-        NullListRow{"ServerUsers",
-                    [](CJXReqBuffer& buffer) {
-                        CJXServerUserList list;
-                        list.AddServerUserToList(ServerUser("a"));
-                        list.AddServerUserToList(nullptr);
-                        InsertEmptyEntry(list);
-                        list.AddServerUserToList(ServerUser("b"));
-                        EXPECT_EQ(3u, list.GetCount());
-                        EXPECT_FALSE(list.WriteToReqBuffer(buffer));
-                    },
-                    [](CJXReqBuffer& buffer, bool& ok) {
-                        CJXServerUserList list;
-                        ok = list.ReadFromReqBuffer(buffer);
-                        return Texts(list, &CJXServerUserList::FetchServerUserAt,
-                                     [](const CJXServerUser& user) { return user.GetUserName(); });
-                    },
-                    "a,b"},
-        NullListRow{"LogMessages",
-                    [](CJXReqBuffer& buffer) {
-                        CJXLogMessageList list;
-                        list.AddLogMessageToList(LogMessage("a"));
-                        list.AddLogMessageToList(nullptr);
-                        InsertEmptyEntry(list);
-                        list.AddLogMessageToList(LogMessage("b"));
-                        EXPECT_EQ(3u, list.GetCount());
-                        EXPECT_FALSE(list.WriteToReqBuffer(buffer));
-                    },
-                    [](CJXReqBuffer& buffer, bool& ok) {
-                        CJXLogMessageList list;
-                        ok = list.ReadFromReqBuffer(buffer);
-                        return Texts(list, &CJXLogMessageList::FetchLogMessageAt,
-                                     [](const CJXLogMessage& message) { return message.GetText(); });
-                    },
-                    "a,b"},
-        NullListRow{"DatabaseProjects",
-                    [](CJXReqBuffer& buffer) {
-                        CJXDbProjectList list;
-                        list.AddDbProjectToList(Project("a", 1));
-                        list.AddDbProjectToList(nullptr);
-                        InsertEmptyEntry(list);
-                        list.AddDbProjectToList(Project("b", 2));
-                        EXPECT_EQ(3u, list.GetCount());
-                        EXPECT_FALSE(list.WriteToReqBuffer(buffer));
-                    },
-                    [](CJXReqBuffer& buffer, bool& ok) {
-                        CJXDbProjectList list;
-                        ok = list.ReadFromReqBuffer(buffer);
-                        return Texts(list, &CJXDbProjectList::ProtectedFetchDbProjectAt,
-                                     [](const CJXDbProject& project) { return project.GetName(); });
-                    },
-                    "a,b"},
-        NullListRow{"DatabaseConnections",
-                    [](CJXReqBuffer& buffer) {
-                        CJXDbRDBMSConnectionList list;
-                        list.AddDbRDBMSConnectionToList(Connection("a"));
-                        list.AddDbRDBMSConnectionToList(nullptr);
-                        InsertEmptyEntry(list);
-                        list.AddDbRDBMSConnectionToList(Connection("b"));
-                        EXPECT_EQ(3u, list.GetCount());
-                        EXPECT_FALSE(list.WriteToReqBuffer(buffer));
-                    },
-                    [](CJXReqBuffer& buffer, bool& ok) {
-                        CJXDbRDBMSConnectionList list;
-                        ok = list.ReadFromReqBuffer(buffer);
-                        return Texts(list, &CJXDbRDBMSConnectionList::FetchDbRDBMSConnectionAt,
-                                     [](const CJXDbRDBMSConnection& connection) { return connection.GetDatabaseName(); });
-                    },
-                    "a,b"},
-        NullListRow{"PhoneNumbers",
-                    [](CJXReqBuffer& buffer) {
-                        CPhoneNumberList list;
-                        list.AddPhoneNumberToList(new CPhoneNumber(0, 1, S("a")));
-                        EXPECT_FALSE(list.AddPhoneNumberToList(nullptr));
-                        InsertEmptyEntry(list);
-                        list.AddPhoneNumberToList(new CPhoneNumber(0, 1, S("b")));
-                        EXPECT_FALSE(list.WriteToReqBuffer(buffer));
-                    },
-                    [](CJXReqBuffer& buffer, bool& ok) {
-                        CPhoneNumberList list;
-                        ok = list.ReadFromReqBuffer(buffer);
-                        return Texts(list, &CPhoneNumberList::FetchPhoneNumberAt,
-                                     [](const CPhoneNumber& number) { return number.GetNumber(); });
-                    },
-                    "a,b"},
-        NullListRow{"EmailAddresses",
-                    [](CJXReqBuffer& buffer) {
-                        CEmailList list;
-                        list.AddEmailToList(new CEmail(0, 1, S("a")));
-                        EXPECT_FALSE(list.AddEmailToList(nullptr));
-                        InsertEmptyEntry(list);
-                        list.AddEmailToList(new CEmail(0, 1, S("b")));
-                        EXPECT_FALSE(list.WriteToReqBuffer(buffer));
-                    },
-                    [](CJXReqBuffer& buffer, bool& ok) {
-                        CEmailList list;
-                        ok = list.ReadFromReqBuffer(buffer);
-                        return Texts(list, &CEmailList::FetchEmailAt,
-                                     [](const CEmail& email) { return email.GetAddress(); });
-                    },
-                    "a,b"},
+        ListRow<CJXServerUserList>(
+            "ServerUsers", [](CJXServerUserList& list, CJXServerUser* user) { list.AddServerUserToList(user); },
+            ServerUser, &CJXServerUserList::FetchServerUserAt,
+            [](const CJXServerUser& user) { return user.GetUserName(); }),
+        ListRow<CJXLogMessageList>(
+            "LogMessages", [](CJXLogMessageList& list, CJXLogMessage* message) { list.AddLogMessageToList(message); },
+            LogMessage, &CJXLogMessageList::FetchLogMessageAt,
+            [](const CJXLogMessage& message) { return message.GetText(); }),
+        ListRow<CJXDbProjectList>(
+            "DatabaseProjects", [](CJXDbProjectList& list, CJXDbProject* project) { list.AddDbProjectToList(project); },
+            Project, &CJXDbProjectList::ProtectedFetchDbProjectAt,
+            [](const CJXDbProject& project) { return project.GetName(); }),
+        ListRow<CJXDbRDBMSConnectionList>(
+            "DatabaseConnections",
+            [](CJXDbRDBMSConnectionList& list, CJXDbRDBMSConnection* connection) {
+                list.AddDbRDBMSConnectionToList(connection);
+            },
+            Connection, &CJXDbRDBMSConnectionList::FetchDbRDBMSConnectionAt,
+            [](const CJXDbRDBMSConnection& connection) { return connection.GetDatabaseName(); }),
+        ListRow<CPhoneNumberList>(
+            "PhoneNumbers", [](CPhoneNumberList& list, CPhoneNumber* number) { list.AddPhoneNumberToList(number); },
+            [](const char* text) { return new CPhoneNumber(0, 1, S(text)); }, &CPhoneNumberList::FetchPhoneNumberAt,
+            [](const CPhoneNumber& number) { return number.GetNumber(); }),
+        ListRow<CEmailList>(
+            "EmailAddresses", [](CEmailList& list, CEmail* email) { list.AddEmailToList(email); },
+            [](const char* text) { return new CEmail(0, 1, S(text)); }, &CEmailList::FetchEmailAt,
+            [](const CEmail& email) { return email.GetAddress(); }),
         NullListRow{"UsersPhonesAndAddresses",
                     [](CJXReqBuffer& buffer) {
                         CWNUser user;
@@ -343,7 +277,7 @@ TEST(NullListEntries, MessagesKeepTheirLaterFields)
     {
         CJXRequestAddEditDataBase request;
         InsertEmptyEntry(request.m_projects);
-        request.m_projects.AddDbProjectToList(Project("p", 3));
+        request.m_projects.AddDbProjectToList(Project("p"));
         request.m_flag = true;
         bool ok = false;
         std::unique_ptr<CJXRequestAddEditDataBase> copy = AdminRequestTest::RoundTrip(request, &ok);
