@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <sys/stat.h>
 
 namespace JXDateTest {
 
@@ -42,6 +43,14 @@ private:
 constexpr const char* kCentralEurope = "CET-1CEST,M3.5.0,M10.5.0/3";
 // Eastern North America: -05:00 in winter, -04:00 in summer.
 constexpr const char* kEasternUS = "EST5EDT,M3.2.0,M11.1.0";
+
+// Whether the system's time-zone database holds a zone such as "America/New_York"; a test that
+// needs one skips without it.
+inline bool HasZoneFile(const std::string& zone)
+{
+    struct stat info;
+    return ::stat(("/usr/share/zoneinfo/" + zone).c_str(), &info) == 0;
+}
 
 // "YYYY-MM-DD hh:mm:ss" of the GMT value, or "unset".
 inline std::string Ymd(const CWNBaseDateTime& value)

@@ -114,7 +114,7 @@ TEST(CWNDateTime, DayIncrementsKeepTheLocalClockAcrossDaylightSaving)
     }
 }
 
-TEST(CWNDateTime, LocalConversionInsideAndOutsideTheCLibraryWindow)
+TEST(CWNDateTime, LocalConversionOverTheWholeRange)
 {
     struct Case {
         const char* name;
@@ -128,11 +128,13 @@ TEST(CWNDateTime, LocalConversionInsideAndOutsideTheCLibraryWindow)
         {"Eastern summer", kEasternUS, At(2024, 7, 15, 12), "2024-07-15 08:00:00", -14400},
         {"Central Europe summer", kCentralEurope, At(2024, 7, 15, 12), "2024-07-15 14:00:00", 7200},
         {"half-hour zone", "IST-5:30", At(2024, 3, 5, 20, 0), "2024-03-06 01:30:00", 19800},
-        {"before 1970 by zone offset and daylight flag", kEasternUS, At(1960, 1, 15, 12), "1960-01-15 08:00:00",
-         -14400},
-        {"year 2100 by zone offset and daylight flag", kEasternUS, At(2100, 1, 15, 12), "2100-01-15 08:00:00",
-         -14400},
+        // Winter and summer by the zone's own rules, before 1970 and after 2038 alike.
+        {"before 1970, winter", kEasternUS, At(1960, 1, 15, 12), "1960-01-15 07:00:00", -18000},
+        {"year 2100, winter", kEasternUS, At(2100, 1, 15, 12), "2100-01-15 07:00:00", -18000},
+        {"year 2100, summer", kEasternUS, At(2100, 7, 15, 12), "2100-07-15 08:00:00", -14400},
         {"year 2100 without daylight rules", "EST5", At(2100, 1, 15, 12), "2100-01-15 07:00:00", -18000},
+        {"year 9999", kEasternUS, At(9999, 12, 30, 12), "9999-12-30 07:00:00", -18000},
+        {"out of the calendar in local time", "IST-5:30", At(9999, 12, 31, 20), "unset", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,12 +142,71 @@ TEST(CWNDateTime, LocalConversionInsideAndOutsideTheCLibraryWindow)
         CWNDateTime local;
         EXPECT_EQ(c.gmt.ConvertGMTDateTimeToLocal(local), c.offset);
         EXPECT_EQ(Ymd(local), c.local);
+        if (!local.IsDateTimeSet())
+            continue;
         CWNDateTime back;
         back.SetGMTDateTimeFromLocal(local);
         EXPECT_EQ(Ymd(back), Ymd(c.gmt)) << "back from local time";
         EXPECT_EQ(c.gmt.GetThisTimeZoneDifferenceInHours(), c.offset / 3600);
     }
 }
+
+namespace {
+
+struct ZoneCase {
+    const char* name;
+    const char* zone;
+    CWNDateTime gmt;
+    const char* local;
+    int offset;
+};
+
+// Expected local readings and offsets from Python: datetime(..., tzinfo=timezone.utc).astimezone(ZoneInfo(zone)).
+const ZoneCase kZoneCases[] = {
+    {"UTC", "UTC", CWNDateTime(2024, 3, 5, 14, 7, 9), "2024-03-05 14:07:09", 0},
+    {"NewYorkWinter2100", "America/New_York", CWNDateTime(2100, 1, 1, 6, 0, 0), "2100-01-01 01:00:00", -18000},
+    {"NewYorkSummer2100", "America/New_York", CWNDateTime(2100, 7, 15, 12, 0, 0), "2100-07-15 08:00:00", -14400},
+    {"NewYorkBefore1970", "America/New_York", CWNDateTime(1969, 12, 31, 12, 0, 0), "1969-12-31 07:00:00", -18000},
+    {"NewYorkLocalMeanTime1850", "America/New_York", CWNDateTime(1850, 6, 1, 12, 0, 0), "1850-06-01 07:03:58", -17762},
+    {"NewYorkLastSecondBeforeTheChange", "America/New_York", CWNDateTime(2024, 3, 10, 6, 59, 59), "2024-03-10 01:59:59",
+     -18000},
+    {"NewYorkFirstSecondAfterTheChange", "America/New_York", CWNDateTime(2024, 3, 10, 7, 0, 0), "2024-03-10 03:00:00", -14400},
+    {"NewYorkYear9999", "America/New_York", CWNDateTime(9999, 12, 30, 12, 0, 0), "9999-12-30 07:00:00", -18000},
+    {"Kolkata2063", "Asia/Kolkata", CWNDateTime(2063, 10, 28, 8, 25, 5), "2063-10-28 13:55:05", 19800},
+    {"Kolkata2024", "Asia/Kolkata", CWNDateTime(2024, 3, 5, 14, 7, 9), "2024-03-05 19:37:09", 19800},
+    {"KolkataWartime1943", "Asia/Kolkata", CWNDateTime(1943, 6, 1, 12, 0, 0), "1943-06-01 18:30:00", 23400},
+};
+
+class LocalConversionInZones : public ::testing::TestWithParam<ZoneCase>
+{
+};
+
+} // namespace
+
+TEST_P(LocalConversionInZones, MatchesTheZoneDatabase)
+{
+    const ZoneCase& c = GetParam();
+    if (!JXDateTest::HasZoneFile(c.zone))
+        GTEST_SKIP() << "time zone " << c.zone << " is not installed (tzdata)";
+    StTimeZone zone(c.zone);
+    CWNDateTime local;
+    EXPECT_EQ(c.gmt.ConvertGMTDateTimeToLocal(local), c.offset);
+    EXPECT_EQ(Ymd(local), c.local) << "first call";
+    // Other conversions in between, far in the past and the future, change nothing.
+    for (const CWNDateTime& other : {At(1900, 1, 1), At(2038, 1, 19, 3, 14, 8), At(7000, 6, 1), At(1, 1, 2)}) {
+        CWNDateTime ignored;
+        other.ConvertGMTDateTimeToLocal(ignored);
+        ignored.SetGMTDateTimeFromLocal(ignored);
+    }
+    EXPECT_EQ(c.gmt.ConvertGMTDateTimeToLocal(local), c.offset);
+    EXPECT_EQ(Ymd(local), c.local) << "after other conversions";
+    CWNDateTime back;
+    back.SetGMTDateTimeFromLocal(local);
+    EXPECT_EQ(Ymd(back), Ymd(c.gmt)) << "back from local time";
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, LocalConversionInZones, ::testing::ValuesIn(kZoneCases),
+                         [](const ::testing::TestParamInfo<ZoneCase>& info) { return std::string(info.param.name); });
 
 TEST(CWNDateTime, UnsetValuesStayUnsetThroughConversions)
 {

@@ -182,8 +182,25 @@ TEST_F(WNDateTimeInput, DatesWithTimes)
         {"lower-case marker", "3/5/2024 9:30 am", "2024-03-05 09:30:00"},
         {"marker glued to the seconds", "3/5/2024 1:02:03 pm", "2024-03-05 13:02:03"},
         {"no time", "3/5/2024", "2024-03-05 00:00:00"},
-        {"no marker is the morning", "3/5/2024 14:30", "2024-03-05 02:30:00"},
+        {"no marker: 24-hour clock", "3/5/2024 14:30", "2024-03-05 14:30:00"},
+        {"last second of the day", "3/5/2024 23:59:59", "2024-03-05 23:59:59"},
+        {"midnight without a marker", "3/5/2024 0:00", "2024-03-05 00:00:00"},
+        {"marker against the digits", "3/5/2024 2:15PM", "2024-03-05 14:15:00"},
+        {"dotted marker against the digits", "3/5/2024 5p.m.", "2024-03-05 17:00:00"},
+        {"marker against the seconds", "3/5/2024 11:59:59am", "2024-03-05 11:59:59"},
+        {"24-hour reading with PM", "3/5/2024 14:30 PM", "2024-03-05 14:30:00"},
+        {"AM with an hour above 12", "3/5/2024 14:30 AM", "failed"},
+        {"AM glued, hour above 12", "3/5/2024 13:00am", "failed"},
+        {"hour 24", "3/5/2024 24:00", "failed"},
+        {"hour above 23 with PM", "3/5/2024 25:00 PM", "failed"},
         {"ISO date-time", "2024-03-05T14:30:00", "2024-03-05 14:30:00"},
+        // Zones moved to GMT as Python's datetime.fromisoformat(text).astimezone(timezone.utc) does.
+        {"ISO with Z", "2024-03-05T14:30:00Z", "2024-03-05 14:30:00"},
+        {"ISO with +05:30", "2024-03-05T14:30:00+05:30", "2024-03-05 09:00:00"},
+        {"ISO with +0530", "2024-03-05T14:30:00+0530", "2024-03-05 09:00:00"},
+        {"ISO with +05", "2024-03-05T14:30:00+05", "2024-03-05 09:30:00"},
+        {"ISO with -04:00", "2024-03-05T22:30:00-04:00", "2024-03-06 02:30:00"},
+        {"ISO with a fraction and a zone", "2024-03-05T00:30:00.250+01:00", "2024-03-04 23:30:00"},
         {"five tokens ending in a marker", "3/5/2024 1:2:3 x PM", "2024-03-05 13:02:03"},
         {"further tokens ignored", "3/5/2024 1:2:3:x:PM:7", "2024-03-05 13:02:03"},
         {"unknown word counts as 0", "3/5/2024 XYZ", "2024-03-05 00:00:00"},
@@ -213,6 +230,15 @@ TEST_F(WNDateTimeInput, LocalReadersStoreGMT)
     EXPECT_FALSE(value.IsDateTimeSet());
     EXPECT_TRUE(value.SetDateGMT("7/4/2024"));
     EXPECT_EQ(Ymd(value), "2024-07-04 00:00:00");
+    // A text with its own zone names its instant; the local zone does not move it again.
+    EXPECT_TRUE(value.SetDateTimeLocal("2024-03-05T14:30:00+05:30"));
+    EXPECT_EQ(Ymd(value), "2024-03-05 09:00:00");
+    EXPECT_TRUE(value.SetDateTimeLocal("2024-03-05T14:30:00Z"));
+    EXPECT_EQ(Ymd(value), "2024-03-05 14:30:00");
+    EXPECT_TRUE(value.SetDateTimeLocal("2024-03-05T14:30:00"));
+    EXPECT_EQ(Ymd(value), "2024-03-05 19:30:00") << "no zone: local time";
+    EXPECT_TRUE(value.SetDateTimeLocal("3/5/2024 23:59:59"));
+    EXPECT_EQ(Ymd(value), "2024-03-06 04:59:59");
 }
 
 TEST_F(WNDateTimeInput, QtValues)
@@ -292,5 +318,6 @@ TEST_F(WNDateTimeInput, IsoTextInsideALocalDaylightSavingGap)
     StTimeZone zone(JXDateTest::kCentralEurope);
     EXPECT_EQ(ReadDateTime("2024-03-31T02:30:00"), "2024-03-31 02:30:00");
     EXPECT_EQ(ReadDate("2024-03-31T02:30:00"), "2024-03-31 00:00:00");
-    EXPECT_EQ(ReadDateTime("2024-03-31T02:30:00+01:00"), "2024-03-31 02:30:00") << "the parts as written";
+    EXPECT_EQ(ReadDateTime("2024-03-31T02:30:00+01:00"), "2024-03-31 01:30:00") << "moved to GMT";
+    EXPECT_EQ(ReadDate("2024-03-31T00:30:00+01:00"), "2024-03-31 00:00:00") << "a date is read as written";
 }
