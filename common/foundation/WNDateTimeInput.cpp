@@ -115,6 +115,20 @@ void SplitGluedMarker(std::vector<std::string>& tokens)
     tokens.push_back(last.substr(digits));
 }
 
+// Qt reads a pattern's date and time as local time, and refuses or moves a reading inside the local
+// clock's daylight-saving gap. The reading is a GMT value, so it is read as UTC where the pattern
+// leaves room to say so.
+QDateTime ReadDateTimeInLocale(const QLocale& locale, const QString& text, const QString& pattern)
+{
+    if (!pattern.contains(QLatin1Char('t'))) {
+        const QDateTime value =
+            locale.toDateTime(text + QStringLiteral(" UTC"), pattern + QStringLiteral(" t"));
+        if (value.isValid())
+            return value;
+    }
+    return locale.toDateTime(text, pattern);
+}
+
 bool FitsShort(int value) { return value >= -32768 && value <= 32767; }
 
 } // namespace
@@ -517,14 +531,15 @@ bool CWNDateTime::SetDateTimeGMTInLocale(const CJXString& text, const QLocale& l
     const QString windowPattern = pattern;
     const QString input = ToQString(text);
 
-    QDateTime value = locale.toDateTime(input, pattern);
-    const std::unique_ptr<CWNDateTimeFormat> format = CWNDateTimeFormat::CreateShortDateTimeFormat(locale);
+    QDateTime value = ReadDateTimeInLocale(locale, input, pattern);
+    // The text is rewritten for the pattern it is parsed with, seconds added or removed.
+    const std::unique_ptr<CWNDateTimeFormat> format = CWNDateTimeFormat::CreateDateTimeFormat(pattern);
     if (!format)
         return false;
     if (!value.isValid()) {
         CJXString sanitized(text);
         if (format->SanitizeInput(sanitized))
-            value = locale.toDateTime(ToQString(sanitized), pattern);
+            value = ReadDateTimeInLocale(locale, ToQString(sanitized), pattern);
     }
     if (value.isValid()) {
         // Qt reads a two-digit year into the 1900s and short digits of a four-digit year as they are; a
@@ -542,8 +557,8 @@ bool CWNDateTime::SetDateTimeGMTInLocale(const CJXString& text, const QLocale& l
 
     QString fullYearPattern = pattern;
     EnsureFullYearForQtDateFormat(fullYearPattern);
-    bool result = SetFromGMTQDateTime(locale.toDateTime(input, fullYearPattern), false);
+    bool result = SetFromGMTQDateTime(ReadDateTimeInLocale(locale, input, fullYearPattern), false);
     if (twoDigitYear && !(result && GetBaseYearGMT() > 99))
-        result = SetFromGMTQDateTime(locale.toDateTime(input, windowPattern), true);
+        result = SetFromGMTQDateTime(ReadDateTimeInLocale(locale, input, windowPattern), true);
     return result;
 }

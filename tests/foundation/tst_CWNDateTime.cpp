@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 
 using JXDateTest::kCentralEurope;
@@ -176,6 +177,8 @@ const ZoneCase kZoneCases[] = {
     {"Kolkata2024", "Asia/Kolkata", CWNDateTime(2024, 3, 5, 14, 7, 9), "2024-03-05 19:37:09", 19800},
     {"KolkataWartime1943", "Asia/Kolkata", CWNDateTime(1943, 6, 1, 12, 0, 0), "1943-06-01 18:30:00", 23400},
 };
+
+void PrintTo(const ZoneCase& c, std::ostream* os) { *os << c.name; }
 
 class LocalConversionInZones : public ::testing::TestWithParam<ZoneCase>
 {
