@@ -36,9 +36,10 @@ bool WNDateTimePrivate::LocalOffsetAt(double gmtValue, int& offsetSeconds, std::
     struct tm parts;
     if (!localtime_r(&t, &parts))
         return false;
-    offsetSeconds = static_cast<int>(timegm(&parts) - t);
+    // Taken before timegm, which rewrites the broken-down time as GMT.
     if (abbreviation)
         *abbreviation = parts.tm_zone ? parts.tm_zone : "";
+    offsetSeconds = static_cast<int>(timegm(&parts) - t);
     return true;
 }
 
