@@ -7,6 +7,8 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <clocale>
 #include <functional>
 #include <string>
 
@@ -364,3 +366,69 @@ TEST(WNDateTimeText, HTTPDateInsideALocalDaylightSavingGap)
     EXPECT_TRUE(value.SetFromGMTQString(QStringLiteral("Sun, 31 Mar 2024 02:30:00 GMT")));
     EXPECT_EQ(Ymd(value), "2024-03-31 02:30:00") << "a GMT text knows nothing of the local clock";
 }
+
+namespace {
+
+// Sets the C library's locale for one scope; reports whether the machine has it.
+class StCLocale
+{
+public:
+    explicit StCLocale(const char* name)
+    {
+        const char* old = std::setlocale(LC_ALL, nullptr);
+        m_old = old ? old : "C";
+        m_ok = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~StCLocale() { std::setlocale(LC_ALL, m_old.c_str()); }
+    StCLocale(const StCLocale&) = delete;
+    StCLocale& operator=(const StCLocale&) = delete;
+    bool IsAvailable() const { return m_ok; }
+
+private:
+    std::string m_old;
+    bool m_ok = false;
+};
+
+class MachineFormsInLocales : public ::testing::TestWithParam<const char*>
+{
+};
+
+} // namespace
+
+// The peer's and the stored files' forms never depend on the user's locale or zone.
+TEST_P(MachineFormsInLocales, AreTheSameBytes)
+{
+    const StCLocale locale(GetParam());
+    if (!locale.IsAvailable())
+        GTEST_SKIP() << "locale " << GetParam() << " is not installed on this machine";
+    for (const char* zone : {"UTC0", JXDateTest::kEasternUS, "IST-5:30"}) {
+        SCOPED_TRACE(zone);
+        StTimeZone scope(zone);
+        EXPECT_EQ(Write([](CJXString& t) { kSample.FormatDateTimeToIso8601(t); }), "2024-03-05T14:07:09Z");
+        EXPECT_EQ(Write([](CJXString& t) { kSample.GetDateTimeSoapFormatGMT(t); }), "2024-03-05T14:07:09-00:00");
+        EXPECT_EQ(Write([](CJXString& t) { kSample.GetGMTDateTimeInHTTPFormat(t); }), "Tue, 5 Mar 2024 14:07:09 GMT");
+        EXPECT_EQ(Write([](CJXString& t) { kSample.GetDateTime16CharFormatGMT(t); }), "2024030514:07:09");
+        EXPECT_EQ(Write([](CJXString& t) { kSample.GetDate8CharFormatGMT(t); }), "20240305");
+        CWNDateTime read;
+        EXPECT_TRUE(read.SetDateTimeFromSoap("2024-03-05T14:30:00+05:30"));
+        EXPECT_EQ(Ymd(read), "2024-03-05 09:00:00");
+        EXPECT_TRUE(read.SetDateTimeGMT("3/5/2024 23:59:59"));
+        EXPECT_EQ(Ymd(read), "2024-03-05 23:59:59");
+        CJXString local;
+        EXPECT_TRUE(kSample.GetDateTimeSoapFormatLocal(local));
+        EXPECT_TRUE(read.SetDateTimeFromSoap(local));
+        EXPECT_EQ(Ymd(read), Ymd(kSample)) << Bytes(local);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, MachineFormsInLocales,
+                         ::testing::Values("C", "en_US.UTF-8", "de_DE.UTF-8", "en_GB.UTF-8", "bg_BG.UTF-8",
+                                           "fr_CA.UTF-8"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             }
+                             return name;
+                         });
