@@ -2,6 +2,7 @@
 
 #include "WNDateTime.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -37,6 +38,26 @@ public:
 private:
     bool m_hadOld = false;
     std::string m_old;
+};
+
+// Sets the C library's locale (all categories) for one scope; reports whether the machine has it.
+class StCLocale
+{
+public:
+    explicit StCLocale(const char* name)
+    {
+        const char* old = std::setlocale(LC_ALL, nullptr);
+        m_old = old ? old : "C";
+        m_ok = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~StCLocale() { std::setlocale(LC_ALL, m_old.c_str()); }
+    StCLocale(const StCLocale&) = delete;
+    StCLocale& operator=(const StCLocale&) = delete;
+    bool IsAvailable() const { return m_ok; }
+
+private:
+    std::string m_old;
+    bool m_ok = false;
 };
 
 // Central Europe: +01:00 in winter, +02:00 from the last Sunday of March.

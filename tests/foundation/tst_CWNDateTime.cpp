@@ -115,43 +115,6 @@ TEST(CWNDateTime, DayIncrementsKeepTheLocalClockAcrossDaylightSaving)
     }
 }
 
-TEST(CWNDateTime, LocalConversionOverTheWholeRange)
-{
-    struct Case {
-        const char* name;
-        const char* zone;
-        CWNDateTime gmt;
-        const char* local;
-        int offset;
-    } cases[] = {
-        {"UTC", "UTC0", At(2024, 3, 5, 14, 7, 9), "2024-03-05 14:07:09", 0},
-        {"Eastern winter", kEasternUS, At(2024, 1, 15, 12), "2024-01-15 07:00:00", -18000},
-        {"Eastern summer", kEasternUS, At(2024, 7, 15, 12), "2024-07-15 08:00:00", -14400},
-        {"Central Europe summer", kCentralEurope, At(2024, 7, 15, 12), "2024-07-15 14:00:00", 7200},
-        {"half-hour zone", "IST-5:30", At(2024, 3, 5, 20, 0), "2024-03-06 01:30:00", 19800},
-        // Winter and summer by the zone's own rules, before 1970 and after 2038 alike.
-        {"before 1970, winter", kEasternUS, At(1960, 1, 15, 12), "1960-01-15 07:00:00", -18000},
-        {"year 2100, winter", kEasternUS, At(2100, 1, 15, 12), "2100-01-15 07:00:00", -18000},
-        {"year 2100, summer", kEasternUS, At(2100, 7, 15, 12), "2100-07-15 08:00:00", -14400},
-        {"year 2100 without daylight rules", "EST5", At(2100, 1, 15, 12), "2100-01-15 07:00:00", -18000},
-        {"year 9999", kEasternUS, At(9999, 12, 30, 12), "9999-12-30 07:00:00", -18000},
-        {"out of the calendar in local time", "IST-5:30", At(9999, 12, 31, 20), "unset", 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        StTimeZone zone(c.zone);
-        CWNDateTime local;
-        EXPECT_EQ(c.gmt.ConvertGMTDateTimeToLocal(local), c.offset);
-        EXPECT_EQ(Ymd(local), c.local);
-        if (!local.IsDateTimeSet())
-            continue;
-        CWNDateTime back;
-        back.SetGMTDateTimeFromLocal(local);
-        EXPECT_EQ(Ymd(back), Ymd(c.gmt)) << "back from local time";
-        EXPECT_EQ(c.gmt.GetThisTimeZoneDifferenceInHours(), c.offset / 3600);
-    }
-}
-
 namespace {
 
 struct ZoneCase {
@@ -162,8 +125,21 @@ struct ZoneCase {
     int offset;
 };
 
-// Expected local readings and offsets from Python: datetime(..., tzinfo=timezone.utc).astimezone(ZoneInfo(zone)).
+// Expected local readings and offsets from Python: datetime(..., tzinfo=timezone.utc).astimezone(ZoneInfo(zone)),
+// with America/New_York, Europe/Berlin and Asia/Kolkata for the rows by POSIX rules.
 const ZoneCase kZoneCases[] = {
+    // Zones by POSIX rules, which need no zone database.
+    {"PosixUTC", "UTC0", CWNDateTime(2024, 3, 5, 14, 7, 9), "2024-03-05 14:07:09", 0},
+    {"PosixEasternWinter", kEasternUS, CWNDateTime(2024, 1, 15, 12, 0, 0), "2024-01-15 07:00:00", -18000},
+    {"PosixEasternSummer", kEasternUS, CWNDateTime(2024, 7, 15, 12, 0, 0), "2024-07-15 08:00:00", -14400},
+    {"PosixCentralEuropeSummer", kCentralEurope, CWNDateTime(2024, 7, 15, 12, 0, 0), "2024-07-15 14:00:00", 7200},
+    {"PosixHalfHourZone", "IST-5:30", CWNDateTime(2024, 3, 5, 20, 0, 0), "2024-03-06 01:30:00", 19800},
+    {"PosixEasternWinterBefore1970", kEasternUS, CWNDateTime(1960, 1, 15, 12, 0, 0), "1960-01-15 07:00:00", -18000},
+    {"PosixEasternWinter2100", kEasternUS, CWNDateTime(2100, 1, 15, 12, 0, 0), "2100-01-15 07:00:00", -18000},
+    {"PosixEasternSummer2100", kEasternUS, CWNDateTime(2100, 7, 15, 12, 0, 0), "2100-07-15 08:00:00", -14400},
+    {"PosixNoDaylightRules2100", "EST5", CWNDateTime(2100, 1, 15, 12, 0, 0), "2100-01-15 07:00:00", -18000},
+    {"PosixEasternYear9999", kEasternUS, CWNDateTime(9999, 12, 30, 12, 0, 0), "9999-12-30 07:00:00", -18000},
+    {"PosixOutOfTheCalendarInLocalTime", "IST-5:30", CWNDateTime(9999, 12, 31, 20, 0, 0), "unset", 0},
     {"UTC", "UTC", CWNDateTime(2024, 3, 5, 14, 7, 9), "2024-03-05 14:07:09", 0},
     {"NewYorkWinter2100", "America/New_York", CWNDateTime(2100, 1, 1, 6, 0, 0), "2100-01-01 01:00:00", -18000},
     {"NewYorkSummer2100", "America/New_York", CWNDateTime(2100, 7, 15, 12, 0, 0), "2100-07-15 08:00:00", -14400},
@@ -186,15 +162,19 @@ class LocalConversionInZones : public ::testing::TestWithParam<ZoneCase>
 
 } // namespace
 
-TEST_P(LocalConversionInZones, MatchesTheZoneDatabase)
+TEST_P(LocalConversionInZones, MatchesTheZoneRules)
 {
     const ZoneCase& c = GetParam();
-    if (!JXDateTest::HasZoneFile(c.zone))
+    const bool posixRule = std::strpbrk(c.zone, "0123456789") != nullptr;
+    if (!posixRule && !JXDateTest::HasZoneFile(c.zone))
         GTEST_SKIP() << "time zone " << c.zone << " is not installed (tzdata)";
     StTimeZone zone(c.zone);
     CWNDateTime local;
     EXPECT_EQ(c.gmt.ConvertGMTDateTimeToLocal(local), c.offset);
     EXPECT_EQ(Ymd(local), c.local) << "first call";
+    if (!local.IsDateTimeSet())
+        return;
+    EXPECT_EQ(c.gmt.GetThisTimeZoneDifferenceInHours(), c.offset / 3600);
     // Other conversions in between, far in the past and the future, change nothing.
     for (const CWNDateTime& other : {At(1900, 1, 1), At(2038, 1, 19, 3, 14, 8), At(7000, 6, 1), At(1, 1, 2)}) {
         CWNDateTime ignored;

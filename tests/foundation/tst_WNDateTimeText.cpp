@@ -369,26 +369,6 @@ TEST(WNDateTimeText, HTTPDateInsideALocalDaylightSavingGap)
 
 namespace {
 
-// Sets the C library's locale for one scope; reports whether the machine has it.
-class StCLocale
-{
-public:
-    explicit StCLocale(const char* name)
-    {
-        const char* old = std::setlocale(LC_ALL, nullptr);
-        m_old = old ? old : "C";
-        m_ok = std::setlocale(LC_ALL, name) != nullptr;
-    }
-    ~StCLocale() { std::setlocale(LC_ALL, m_old.c_str()); }
-    StCLocale(const StCLocale&) = delete;
-    StCLocale& operator=(const StCLocale&) = delete;
-    bool IsAvailable() const { return m_ok; }
-
-private:
-    std::string m_old;
-    bool m_ok = false;
-};
-
 class MachineFormsInLocales : public ::testing::TestWithParam<const char*>
 {
 };
@@ -398,7 +378,7 @@ class MachineFormsInLocales : public ::testing::TestWithParam<const char*>
 // The peer's and the stored files' forms never depend on the user's locale or zone.
 TEST_P(MachineFormsInLocales, AreTheSameBytes)
 {
-    const StCLocale locale(GetParam());
+    const JXDateTest::StCLocale locale(GetParam());
     if (!locale.IsAvailable())
         GTEST_SKIP() << "locale " << GetParam() << " is not installed on this machine";
     for (const char* zone : {"UTC0", JXDateTest::kEasternUS, "IST-5:30"}) {
