@@ -33,6 +33,8 @@ bool WNDateTimePrivate::LocalOffsetAt(double gmtValue, int& offsetSeconds, std::
     if (!(gmtValue >= 0.0) || !(gmtValue <= CWNBaseDateTime::kUpperBoundValue + 1.0))
         return false;
     const time_t t = UnixSecondsOf(gmtValue);
+    // localtime_r need not look at the zone setting again; tzset makes it follow the current one.
+    tzset();
     struct tm parts;
     if (!localtime_r(&t, &parts))
         return false;
