@@ -3,6 +3,7 @@
 #include "JXSysUtilsPrivate.h"
 #include "WNDateTime.h"
 
+#include <cmath>
 #include <ctime>
 #include <sys/stat.h>
 #include <utime.h>
@@ -11,7 +12,7 @@ using JXSysUtilsPrivate::PathBytes;
 
 namespace {
 
-constexpr double kUnixEpochSeconds = 62167219200.0;  // 1970-01-01 in seconds since 0000-01-01
+constexpr double kUnixEpochSeconds = CWNBaseDateTime::kUnixEpochValue;
 
 }  // namespace
 
@@ -35,8 +36,11 @@ bool jx_lstat_getmodifiedtime(const CJXString& path, CWNBaseDateTime& when)
 
 bool jx_stat_setmodifiedtime(const CJXString& path, const CWNBaseDateTime& when)
 {
+    if (!when.IsDateTimeSet())
+        return false;
+    // time_t has 64 bits: times before 1970 and after 2106 are set as they are, not as a 32-bit count.
     struct utimbuf times;
-    times.actime = static_cast<time_t>(when.GetSecondsSince1970FromDate());
+    times.actime = static_cast<time_t>(std::floor(when.GetBaseDateTimeAsDouble() - kUnixEpochSeconds));
     times.modtime = times.actime;
     return ::utime(PathBytes(path), &times) == 0;
 }

@@ -136,13 +136,21 @@ CWNDatePlainTextFormat::CWNDatePlainTextFormat(const CJXString& text, unsigned i
 {
 }
 
+// The text as Qt writes it: the apostrophes that open and close quoted stretches go, a doubled one
+// stands for itself.
 void CWNDatePlainTextFormat::GetUnescapedMatchTest(CJXString& text) const
 {
     const std::string whole = ToStd(m_text);
-    if (whole.size() >= 2 && whole.front() == m_EscapeChar && whole.back() == m_EscapeChar)
-        text = FromStd(whole.substr(1, whole.size() - 2));
-    else
-        text = m_text;
+    std::string unescaped;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (whole[i] != m_EscapeChar) {
+            unescaped += whole[i];
+        } else if (i + 1 < whole.size() && whole[i + 1] == m_EscapeChar) {
+            unescaped += m_EscapeChar;
+            ++i;
+        }
+    }
+    text = FromStd(unescaped);
 }
 
 bool CWNDatePlainTextFormat::SanitizeTextToMatchFormat(std::istream& input, CJXString& piece)
@@ -321,7 +329,7 @@ std::unique_ptr<CWNAbstractDateTimeFormatFragment> CWNDateFormatParser::CreateFr
     if (c == QLatin1Char('y'))
         return CreateYearFormat(DetermineFormatterLength(begin, end, c));
     CJXString text;
-    const unsigned int length = CollectPlainText(begin, end, text);
+    const unsigned int length = CollectLiteralText(begin, end, text);
     return CreatePlainTextFormat(text, length);
 }
 
@@ -385,16 +393,20 @@ bool CWNDateFormatParser::IsFormatCharacter(QChar c)
     return c == QLatin1Char('M') || c == QLatin1Char('d') || c == QLatin1Char('y');
 }
 
-unsigned int CWNDateFormatParser::CollectPlainText(Iterator begin, Iterator end, CJXString& text)
+namespace {
+
+template <typename BeginsField>
+unsigned int CollectUntilField(CWNDateFormatParser::Iterator begin, CWNDateFormatParser::Iterator end,
+                               CJXString& text, BeginsField beginsField)
 {
     QString collected;
     bool quoted = false;
-    Iterator it = begin;
+    CWNDateFormatParser::Iterator it = begin;
     for (; it != end; ++it) {
         const QChar c = *it;
         if (c == QLatin1Char(CWNDatePlainTextFormat::m_EscapeChar)) {
             quoted = !quoted;
-        } else if (!quoted && IsFormatCharacter(c)) {
+        } else if (!quoted && beginsField(c)) {
             break;
         }
         collected += c;
@@ -402,6 +414,18 @@ unsigned int CWNDateFormatParser::CollectPlainText(Iterator begin, Iterator end,
     const QByteArray utf8 = collected.toUtf8();
     text.InitializeFromUTF8(utf8.constData(), static_cast<unsigned int>(utf8.size()));
     return static_cast<unsigned int>(it - begin);
+}
+
+} // namespace
+
+unsigned int CWNDateFormatParser::CollectPlainText(Iterator begin, Iterator end, CJXString& text)
+{
+    return CollectUntilField(begin, end, text, &CWNDateFormatParser::IsFormatCharacter);
+}
+
+unsigned int CWNDateFormatParser::CollectLiteralText(Iterator begin, Iterator end, CJXString& text) const
+{
+    return CollectUntilField(begin, end, text, [this](QChar c) { return BeginsField(c); });
 }
 
 // ---- time specifiers ----
@@ -466,7 +490,11 @@ bool CWNTimeFormatSpecifiers::IsBeginningFormatSpecifier(char c) const { return 
 bool CWNDateTimeNumericIgnoreFragment::SanitizeTextToMatchFormat(std::istream& input, CJXString& piece)
 {
     CWNParsedDateDigits digits(input, m_maxIgnoreLength);
-    digits.GetDigitsAfterOffset(0, piece);
+    // A two-letter field such as HH or mm wants both digits from Qt: 4 is written 04.
+    if (m_length == 2 && digits.GetCount() == 1)
+        digits.GetDigitsPaddedWithLeadingZeroes(2, piece);
+    else
+        digits.GetDigitsAfterOffset(0, piece);
     return true;
 }
 
@@ -521,9 +549,18 @@ CWNDateTimeFormatParser::HandleSpecifierWithExtraCharacter(unsigned int runLengt
     return std::unique_ptr<CWNAbstractDateTimeFormatFragment>(new CWNDateTimePeriodIgnoreFragment(*period, length));
 }
 
+bool CWNDateTimeFormatParser::BeginsField(QChar c) const
+{
+    return IsFormatCharacter(c) || (c.unicode() < 128 && m_specifiers.IsBeginningFormatSpecifier(c.toLatin1()));
+}
+
 std::unique_ptr<CWNDateTimeFormat> CWNDateTimeFormat::CreateShortDateTimeFormat(const QLocale& locale)
 {
-    const QString pattern = locale.dateTimeFormat(QLocale::ShortFormat);
+    return CreateDateTimeFormat(locale.dateTimeFormat(QLocale::ShortFormat));
+}
+
+std::unique_ptr<CWNDateTimeFormat> CWNDateTimeFormat::CreateDateTimeFormat(const QString& pattern)
+{
     CWNDateTimeFormatParser parser;
     std::unique_ptr<CWNDateFormatFragments> fragments = parser.Parse(pattern);
     if (!fragments)

@@ -219,7 +219,13 @@ public:
                                                                                     unsigned int length);
     static unsigned int DetermineFormatterLength(Iterator begin, Iterator end, QChar c);
     static bool IsFormatCharacter(QChar c);
+    // Literal text up to the next date field outside quotes.
     static unsigned int CollectPlainText(Iterator begin, Iterator end, CJXString& text);
+
+protected:
+    // Whether a character outside quotes begins a field, and so ends the literal text before it.
+    virtual bool BeginsField(QChar c) const { return IsFormatCharacter(c); }
+    unsigned int CollectLiteralText(Iterator begin, Iterator end, CJXString& text) const;
 };
 
 // ---- date-time patterns ----
@@ -334,6 +340,10 @@ public:
     HandleSpecifierWithExtraCharacter(unsigned int runLength, QChar next,
                                       const CWNAbstractDateTimeFormatSpecifier& specifier) const;
 
+protected:
+    // Time fields end literal text as date fields do, so "h:mm AP" is three fields and two literals.
+    bool BeginsField(QChar c) const override;
+
 private:
     CWNTimeFormatSpecifiers m_specifiers;
 };
@@ -343,4 +353,6 @@ class CWNDateTimeFormat : public CWNDateFormat
 public:
     using CWNDateFormat::CWNDateFormat;
     static std::unique_ptr<CWNDateTimeFormat> CreateShortDateTimeFormat(const QLocale& locale);
+    // The format of a date-time pattern as given, for rewriting text that is parsed with that pattern.
+    static std::unique_ptr<CWNDateTimeFormat> CreateDateTimeFormat(const QString& pattern);
 };

@@ -63,9 +63,6 @@ public:
     static constexpr double kUpperBoundValue = 315569519999.0;    // 9999-12-31 23:59:59
     static constexpr double kUnixEpochValue = 62167219200.0;      // 1970-01-01 00:00:00
     static constexpr double kMacEpochValue = 60084374400.0;       // 1904-01-01 00:00:00
-    // The largest signed 32-bit Unix time less eight hours: local-time conversions ask the
-    // C library only between the Unix epoch and this value.
-    static constexpr double kCLibraryWindowEndValue = 64314674047.0;
     static constexpr double kSecondsPerDay = 86400.0;
 
     CWNBaseDateTime();

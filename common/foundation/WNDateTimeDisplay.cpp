@@ -1,6 +1,7 @@
 #include "CJXString.h"
 #include "WNDate.h"
 #include "WNDateTime.h"
+#include "WNDateTimePrivate.h"
 #include "WNDateTimeValue.h"
 
 #include <QChar>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 const char* const gShortDayName[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const gShortMonthName[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -73,13 +75,97 @@ bool IsAsciiLetterOrDigit(QChar c)
     return c.unicode() < 128 && !IsQtSeparator(c);
 }
 
-// The first separator of the run of separators that ends just before position.
-int StartOfSeparatorsBefore(const QString& format, int position)
+constexpr QChar kQuote = QLatin1Char('\'');
+
+// For each character of a Qt pattern, whether it is part of quoted literal text (the apostrophes
+// included), so that letters inside quotes are never taken for fields.
+std::vector<bool> QuotedCharacters(const QString& format)
+{
+    std::vector<bool> quoted(static_cast<size_t>(format.size()), false);
+    bool inside = false;
+    for (int i = 0; i < format.size(); ++i) {
+        if (format.at(i) == kQuote) {
+            quoted[static_cast<size_t>(i)] = true;
+            inside = !inside;
+        } else {
+            quoted[static_cast<size_t>(i)] = inside;
+        }
+    }
+    return quoted;
+}
+
+// The first (or last) position of a field letter outside quotes; -1 when there is none.
+int FindField(const QString& format, const std::vector<bool>& quoted, QChar letter, bool last = false)
+{
+    int found = -1;
+    for (int i = 0; i < format.size(); ++i) {
+        if (format.at(i) == letter && !quoted[static_cast<size_t>(i)]) {
+            found = i;
+            if (!last)
+                break;
+        }
+    }
+    return found;
+}
+
+// The end (one past) of the run of the same field letter that starts at position.
+int EndOfRun(const QString& format, int position)
+{
+    int end = position;
+    while (end < format.size() && format.at(end) == format.at(position))
+        ++end;
+    return end;
+}
+
+// The first separator of the run of separators that ends just before position; quoted text is no
+// separator, so a literal is never cut.
+int StartOfSeparatorsBefore(const QString& format, const std::vector<bool>& quoted, int position)
 {
     int start = position;
-    while (start > 0 && IsQtSeparator(format.at(start - 1)))
+    while (start > 0 && !quoted[static_cast<size_t>(start - 1)] && IsQtSeparator(format.at(start - 1)))
         --start;
     return start;
+}
+
+// The end (one past) of a quoted literal that follows position after blanks; position when none does.
+int EndOfQuotedLiteralAfter(const QString& format, int position)
+{
+    int i = position;
+    while (i < format.size() && format.at(i) == QLatin1Char(' '))
+        ++i;
+    if (i >= format.size() || format.at(i) != kQuote)
+        return position;
+    for (int j = i + 1; j < format.size(); ++j) {
+        if (format.at(j) != kQuote)
+            continue;
+        if (j + 1 < format.size() && format.at(j + 1) == kQuote) {
+            ++j;
+            continue;
+        }
+        return j + 1;
+    }
+    return position;
+}
+
+// Every zone field ("t") outside quotes written as the given name, quoted; no name: the field goes.
+QString WithZoneName(QString format, const QString& zone)
+{
+    if (zone.isEmpty()) {
+        CWNBaseDateTime::RemoveTimeZoneFromQtTimeFormat(format);
+        return format;
+    }
+    QString quotedZone = zone;
+    quotedZone.replace(kQuote, QStringLiteral("''"));
+    quotedZone = kQuote + quotedZone + kQuote;
+    const std::vector<bool> quoted = QuotedCharacters(format);
+    QString result;
+    for (int i = 0; i < format.size(); ++i) {
+        if (format.at(i) == QLatin1Char('t') && !quoted[static_cast<size_t>(i)])
+            result += quotedZone;
+        else
+            result += format.at(i);
+    }
+    return result;
 }
 
 void SetFromQString(CJXString& text, const QString& value)
@@ -307,12 +393,16 @@ void CWNDateTime::GetShortDateTimeWithOffsetForCurrentLocale(CJXString& text, in
 
 // ---- Qt locale forms ----
 
-void CWNBaseDateTime::GetInternationalDateGMTInLocale(CJXString& text, bool date, bool time, bool longForm,
-                                                      bool seconds, const QLocale& locale) const
+namespace {
+
+// The Qt locale form of a value's own (GMT) parts. A zone field names zone, or "UTC" when none is
+// given: the local and offset writers pass the zone their parts are in.
+void FormatInLocale(const CWNBaseDateTime& value, CJXString& text, bool date, bool time, bool longForm,
+                    bool seconds, const QLocale& locale, const QString* zone)
 {
     text.Empty();
     JXtmStruct tm;
-    if (!ConvertToJXTmStructGMT(tm) || (!date && !time))
+    if (!value.ConvertToJXTmStructGMT(tm) || (!date && !time))
         return;
     const QLocale::FormatType type = longForm ? QLocale::LongFormat : QLocale::ShortFormat;
     const QDate qdate(tm.tm_year, tm.tm_mon + 1, tm.tm_mday);
@@ -321,24 +411,35 @@ void CWNBaseDateTime::GetInternationalDateGMTInLocale(CJXString& text, bool date
     if (date && time) {
         QString format = locale.dateTimeFormat(type);
         if (seconds)
-            AddSecondsIfNecessaryToQtTimeFormat(format);
+            CWNBaseDateTime::AddSecondsIfNecessaryToQtTimeFormat(format);
         else
-            RemoveSecondsFromQtTimeFormat(format);
-        EnsureFullYearForQtDateFormat(format);
+            CWNBaseDateTime::RemoveSecondsFromQtTimeFormat(format);
+        CWNBaseDateTime::EnsureFullYearForQtDateFormat(format);
+        if (zone)
+            format = WithZoneName(format, *zone);
         result = locale.toString(QDateTime(qdate, qtime, Qt::UTC), format);
     } else if (date) {
         QString format = locale.dateFormat(type);
-        EnsureFullYearForQtDateFormat(format);
+        CWNBaseDateTime::EnsureFullYearForQtDateFormat(format);
         result = locale.toString(qdate, format);
     } else {
         QString format = locale.timeFormat(type);
         if (seconds)
-            AddSecondsIfNecessaryToQtTimeFormat(format);
+            CWNBaseDateTime::AddSecondsIfNecessaryToQtTimeFormat(format);
         else
-            RemoveSecondsFromQtTimeFormat(format);
-        result = locale.toString(qtime, format);
+            CWNBaseDateTime::RemoveSecondsFromQtTimeFormat(format);
+        // A time alone carries no zone for Qt; its name is written as literal text.
+        result = locale.toString(qtime, WithZoneName(format, zone ? *zone : QStringLiteral("UTC")));
     }
     SetFromQString(text, result);
+}
+
+} // namespace
+
+void CWNBaseDateTime::GetInternationalDateGMTInLocale(CJXString& text, bool date, bool time, bool longForm,
+                                                      bool seconds, const QLocale& locale) const
+{
+    FormatInLocale(*this, text, date, time, longForm, seconds, locale, nullptr);
 }
 
 void CWNBaseDateTime::GetShortDateInLocale(CJXString& text, const QLocale& locale) const
@@ -363,7 +464,13 @@ void CWNDateTime::GetInternationalDateLocalInLocale(CJXString& text, bool date, 
 {
     CWNDateTime local;
     ConvertGMTDateTimeToLocal(local);
-    local.GetInternationalDateGMTInLocale(text, date, time, longForm, seconds, locale);
+    // A local reading is labelled with the local zone's own name (EST, IST, ...), never as UTC.
+    int offset = 0;
+    std::string abbreviation;
+    QString zone;
+    if (local.IsDateTimeSet() && WNDateTimePrivate::LocalOffsetAt(m_value, offset, &abbreviation))
+        zone = QString::fromLocal8Bit(abbreviation.c_str());
+    FormatInLocale(local, text, date, time, longForm, seconds, locale, &zone);
 }
 
 void CWNDateTime::GetShortDateTimeLocalInLocale(CJXString& text, const QLocale& locale, bool seconds) const
@@ -393,7 +500,9 @@ void CWNDateTime::GetInternationalDateWithOffsetInLocale(CJXString& text, int of
     CWNDateTime moved(*this);
     if (moved.IsDateTimeSet())
         moved.IncrementBySeconds(offsetSeconds);
-    moved.GetInternationalDateGMTInLocale(text, date, time, longForm, seconds, locale);
+    // A moved reading is labelled with its offset from UTC, as Qt names a fixed offset.
+    const QString zone = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::OffsetFromUTC, offsetSeconds).timeZoneAbbreviation();
+    FormatInLocale(moved, text, date, time, longForm, seconds, locale, &zone);
 }
 
 void CWNDateTime::GetShortDateTimeWithOffsetInLocale(CJXString& text, const QLocale& locale, int offsetSeconds,
@@ -406,21 +515,25 @@ void CWNDateTime::GetShortDateTimeWithOffsetInLocale(CJXString& text, const QLoc
 
 void CWNBaseDateTime::RemoveSecondsFromQtTimeFormat(QString& format)
 {
-    const int first = format.indexOf(QLatin1Char('s'));
+    const std::vector<bool> quoted = QuotedCharacters(format);
+    const int first = FindField(format, quoted, QLatin1Char('s'));
     if (first < 0)
         return;
-    int last = first;
-    while (last + 1 < format.size() && format.at(last + 1) == QLatin1Char('s'))
-        ++last;
-    const int start = StartOfSeparatorsBefore(format, first);
-    format.remove(start, last - start + 1);
+    int end = EndOfRun(format, first);
+    const int start = StartOfSeparatorsBefore(format, quoted, first);
+    // A pattern that labels its minutes with a literal ("mm 'min' ss 's'") labels its seconds too:
+    // that label goes with them.
+    if (start > 0 && format.at(start - 1) == kQuote)
+        end = EndOfQuotedLiteralAfter(format, end);
+    format.remove(start, end - start);
 }
 
 void CWNBaseDateTime::AddSecondsIfNecessaryToQtTimeFormat(QString& format)
 {
-    if (format.contains(QLatin1Char('s')))
+    const std::vector<bool> quoted = QuotedCharacters(format);
+    if (FindField(format, quoted, QLatin1Char('s')) >= 0)
         return;
-    const int last = format.lastIndexOf(QLatin1Char('m'));
+    const int last = FindField(format, quoted, QLatin1Char('m'), true);
     if (last < 0)
         return;
     int first = last;
@@ -429,8 +542,8 @@ void CWNBaseDateTime::AddSecondsIfNecessaryToQtTimeFormat(QString& format)
     QChar separator = QLatin1Char(':');
     if (first > 0) {
         const QChar before = format.at(first - 1);
-        // A separator outside ASCII is taken as it is, like an ASCII one.
-        if (!IsAsciiLetterOrDigit(before) && IsQtSeparator(before))
+        // A separator outside ASCII is taken as it is, like an ASCII one; a quote is no separator.
+        if (!quoted[static_cast<size_t>(first - 1)] && !IsAsciiLetterOrDigit(before) && IsQtSeparator(before))
             separator = before;
     }
     format.insert(last + 1, QString(separator) + QStringLiteral("ss"));
@@ -438,12 +551,10 @@ void CWNBaseDateTime::AddSecondsIfNecessaryToQtTimeFormat(QString& format)
 
 bool CWNBaseDateTime::EnsureFullYearForQtDateFormat(QString& format)
 {
-    const int first = format.indexOf(QLatin1Char('y'));
+    const int first = FindField(format, QuotedCharacters(format), QLatin1Char('y'));
     if (first < 0)
         return false;
-    int length = 0;
-    while (first + length < format.size() && format.at(first + length) == QLatin1Char('y'))
-        ++length;
+    const int length = EndOfRun(format, first) - first;
     if (length == 1) {
         format.insert(first, QStringLiteral("yyy"));
         return true;
@@ -457,10 +568,11 @@ bool CWNBaseDateTime::EnsureFullYearForQtDateFormat(QString& format)
 
 void CWNBaseDateTime::RemoveTimeZoneFromQtTimeFormat(QString& format)
 {
-    const int position = format.indexOf(QLatin1Char('t'));
+    const std::vector<bool> quoted = QuotedCharacters(format);
+    const int position = FindField(format, quoted, QLatin1Char('t'));
     if (position < 0)
         return;
-    const int start = StartOfSeparatorsBefore(format, position);
+    const int start = StartOfSeparatorsBefore(format, quoted, position);
     format.remove(start, position - start + 1);
 }
 

@@ -71,15 +71,62 @@ QString ToQString(const CJXString& text)
     return QString::fromUtf8(Bytes(text), static_cast<int>(text.GetLength()));
 }
 
-bool ParsesAsIsoDateTime(const CJXString& text, QDateTime& value)
+// An ISO date-time as Qt reads it, its parts as written; carriesZone tells whether the text named
+// its zone ("Z" or an offset), so that the value can be moved to UTC.
+bool ParsesAsIsoDateTime(const CJXString& text, QDateTime& value, bool& carriesZone)
 {
     const QString qtText = ToQString(text);
     value = QDateTime::fromString(qtText, Qt::ISODate);
+    carriesZone = value.isValid() && value.timeSpec() != Qt::LocalTime;
+    if (carriesZone)
+        return true;
     // Without a zone Qt takes the text as local time and refuses a reading inside the local clock's
     // daylight-saving gap; only the parts are used, so they are read once more as UTC.
     if (!value.isValid())
         value = QDateTime::fromString(qtText + QLatin1Char('Z'), Qt::ISODate);
     return value.isValid();
+}
+
+// "AM" or "PM" in any case, dotted or not; 0 when the text is neither.
+char DayHalfMarker(const std::string& token)
+{
+    CJXString upper(token.c_str());
+    upper.MakeUpper();
+    const std::string candidate = Bytes(upper);
+    if (candidate == "AM" || candidate == "A.M.")
+        return 'A';
+    if (candidate == "PM" || candidate == "P.M.")
+        return 'P';
+    return 0;
+}
+
+// A marker typed against the digits before it ("2:15PM") becomes a token of its own.
+void SplitGluedMarker(std::vector<std::string>& tokens)
+{
+    if (tokens.empty())
+        return;
+    const std::string last = tokens.back();
+    size_t digits = 0;
+    while (digits < last.size() && IsAsciiDigit(last[digits]))
+        ++digits;
+    if (digits == 0 || digits == last.size() || !DayHalfMarker(last.substr(digits)))
+        return;
+    tokens.back() = last.substr(0, digits);
+    tokens.push_back(last.substr(digits));
+}
+
+// Qt reads a pattern's date and time as local time, and refuses or moves a reading inside the local
+// clock's daylight-saving gap. The reading is a GMT value, so it is read as UTC where the pattern
+// leaves room to say so.
+QDateTime ReadDateTimeInLocale(const QLocale& locale, const QString& text, const QString& pattern)
+{
+    if (!pattern.contains(QLatin1Char('t'))) {
+        const QDateTime value =
+            locale.toDateTime(text + QStringLiteral(" UTC"), pattern + QStringLiteral(" t"));
+        if (value.isValid())
+            return value;
+    }
+    return locale.toDateTime(text, pattern);
 }
 
 bool FitsShort(int value) { return value >= -32768 && value <= 32767; }
@@ -329,7 +376,9 @@ bool CWNBaseDateTime::SetInternationalDateGMT(unsigned int, const CJXString& tex
         return false;
     }
     QDateTime iso;
-    if (ParsesAsIsoDateTime(text, iso))
+    bool carriesZone = false;
+    // A date is read as written: a zone in the text does not move it to another day.
+    if (ParsesAsIsoDateTime(text, iso, carriesZone))
         return ParseQtDate(iso);
     const std::vector<std::string> tokens = SplitTokens(Bytes(text), kDateDelimiters, 4, nullptr);
     if (tokens.size() != 3) {
@@ -366,13 +415,20 @@ bool CWNDateTime::SetDateLocal(const CJXString& text) { return SetInternationalD
 
 bool CWNDateTime::SetDateTimeGMT(const CJXString& text)
 {
+    bool carriesZone = false;
+    return ReadTypedDateTime(text, carriesZone);
+}
+
+bool CWNDateTime::ReadTypedDateTime(const CJXString& text, bool& carriesZone)
+{
+    carriesZone = false;
     if (text.GetLength() == 0) {
         UnsetDateTime();
         return false;
     }
     QDateTime iso;
-    if (ParsesAsIsoDateTime(text, iso))
-        return ParseQtDateTime(iso);
+    if (ParsesAsIsoDateTime(text, iso, carriesZone))
+        return ParseQtDateTime(carriesZone ? iso.toUTC() : iso);
 
     const char* bytes = Bytes(text);
     size_t restAt = 0;
@@ -386,28 +442,18 @@ bool CWNDateTime::SetDateTimeGMT(const CJXString& text)
         UnsetDateTime();
         return false;
     }
-    const std::vector<std::string> timeTokens = SplitTokens(bytes + restAt, kTimeDelimiters, kMaxTimeTokens, nullptr);
+    std::vector<std::string> timeTokens = SplitTokens(bytes + restAt, kTimeDelimiters, kMaxTimeTokens, nullptr);
+    SplitGluedMarker(timeTokens);
 
     int hour = 0;
     int minute = 0;
     int second = 0;
     if (!timeTokens.empty()) {
         const std::string& last = timeTokens.back();
-        bool marker = false;
-        bool afternoon = false;
-        if (StartsWithLetter(last.c_str())) {
-            CJXString upper(last.c_str());
-            upper.MakeUpper();
-            const std::string candidate = Bytes(upper);
-            if (candidate == "AM" || candidate == "A.M.") {
-                marker = true;
-            } else if (candidate == "PM" || candidate == "P.M.") {
-                marker = true;
-                afternoon = true;
-            }
-        }
+        const char marker = StartsWithLetter(last.c_str()) ? DayHalfMarker(last) : 0;
         const size_t count = timeTokens.size();
-        if ((marker && count == 1) || (count == kMaxTimeTokens && !StartsWithLetter(last.c_str()))
+        if ((marker && count == 1) || count > kMaxTimeTokens
+            || (count == kMaxTimeTokens && !StartsWithLetter(last.c_str()))
             || (count == 4 && !StartsWithLetter(last.c_str()))) {
             UnsetDateTime();
             return false;
@@ -418,7 +464,17 @@ bool CWNDateTime::SetDateTimeGMT(const CJXString& text)
             const int number = LeadingNumber(timeTokens[i].c_str());
             parts[i] = number < 0 ? 0 : number;
         }
-        hour = parts[0] % 12 + (afternoon ? 12 : 0);
+        // Without a marker the hour is read as given. 12 AM is midnight and 12 PM noon; a morning
+        // hour above 12 is no time, an afternoon hour above 12 is already on the 24-hour clock.
+        hour = parts[0];
+        if (marker == 'A') {
+            if (hour > 12)
+                hour = -1;
+            else
+                hour %= 12;
+        } else if (marker == 'P' && hour < 12) {
+            hour += 12;
+        }
         minute = parts[1];
         second = parts[2];
     }
@@ -432,10 +488,15 @@ bool CWNDateTime::SetDateTimeGMT(const CJXString& text)
 
 bool CWNDateTime::SetDateTimeLocal(const CJXString& text)
 {
-    CWNDateTime local;
-    const bool read = local.SetDateTimeGMT(text);
-    SetGMTDateTimeFromLocal(local);
-    return read;
+    CWNDateTime read;
+    bool carriesZone = false;
+    const bool ok = read.ReadTypedDateTime(text, carriesZone);
+    // A text with its own zone already names its instant; only a bare clock reading is local.
+    if (carriesZone)
+        SetBaseDateTime(read);
+    else
+        SetGMTDateTimeFromLocal(read);
+    return ok;
 }
 
 // ---- readers with the patterns of a locale ----
@@ -470,14 +531,15 @@ bool CWNDateTime::SetDateTimeGMTInLocale(const CJXString& text, const QLocale& l
     const QString windowPattern = pattern;
     const QString input = ToQString(text);
 
-    QDateTime value = locale.toDateTime(input, pattern);
-    const std::unique_ptr<CWNDateTimeFormat> format = CWNDateTimeFormat::CreateShortDateTimeFormat(locale);
+    QDateTime value = ReadDateTimeInLocale(locale, input, pattern);
+    // The text is rewritten for the pattern it is parsed with, seconds added or removed.
+    const std::unique_ptr<CWNDateTimeFormat> format = CWNDateTimeFormat::CreateDateTimeFormat(pattern);
     if (!format)
         return false;
     if (!value.isValid()) {
         CJXString sanitized(text);
         if (format->SanitizeInput(sanitized))
-            value = locale.toDateTime(ToQString(sanitized), pattern);
+            value = ReadDateTimeInLocale(locale, ToQString(sanitized), pattern);
     }
     if (value.isValid()) {
         // Qt reads a two-digit year into the 1900s and short digits of a four-digit year as they are; a
@@ -495,8 +557,8 @@ bool CWNDateTime::SetDateTimeGMTInLocale(const CJXString& text, const QLocale& l
 
     QString fullYearPattern = pattern;
     EnsureFullYearForQtDateFormat(fullYearPattern);
-    bool result = SetFromGMTQDateTime(locale.toDateTime(input, fullYearPattern), false);
+    bool result = SetFromGMTQDateTime(ReadDateTimeInLocale(locale, input, fullYearPattern), false);
     if (twoDigitYear && !(result && GetBaseYearGMT() > 99))
-        result = SetFromGMTQDateTime(locale.toDateTime(input, windowPattern), true);
+        result = SetFromGMTQDateTime(ReadDateTimeInLocale(locale, input, windowPattern), true);
     return result;
 }

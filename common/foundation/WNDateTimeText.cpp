@@ -1,6 +1,7 @@
 #include "CJXString.h"
 #include "WNDate.h"
 #include "WNDateTime.h"
+#include "WNDateTimePrivate.h"
 #include "WNDateTimeValue.h"
 
 #include <QDateTime>
@@ -59,7 +60,41 @@ bool HasTimePattern(const char* t)
            && InRange(t[14], '0', '5') && IsDigit(t[15]) && t[16] == ':' && InRange(t[17], '0', '6') && IsDigit(t[18]);
 }
 
+// Where a zone may begin from position on: the first "+", "-" or "Z" (fraction digits come before it).
+unsigned int FindZone(const char* text, unsigned int position, unsigned int length)
+{
+    for (; position < length; ++position) {
+        const char c = text[position];
+        if (c == 'Z' || c == '+' || c == '-')
+            return position;
+    }
+    return length;
+}
+
 } // namespace
+
+WNDateTimePrivate::ZoneSuffix WNDateTimePrivate::ReadZoneSuffix(const char* text, size_t length, int& offsetSeconds)
+{
+    offsetSeconds = 0;
+    if (length == 0)
+        return kNoZone;
+    if (text[0] == 'Z')
+        return kZone;
+    if (text[0] != '+' && text[0] != '-')
+        return kNoZone;
+    if (length < 3 || !IsDigit(text[1]) || !IsDigit(text[2]))
+        return kNoZone;
+    const int hours = Digits(text, 1, 2);
+    int minutes = 0;
+    if (length >= 6 && text[3] == ':' && IsDigit(text[4]) && IsDigit(text[5]))
+        minutes = Digits(text, 4, 2);
+    else if (length >= 5 && IsDigit(text[3]) && IsDigit(text[4]))
+        minutes = Digits(text, 3, 2);
+    if (hours > 23 || minutes > 59)
+        return kBadZone;
+    offsetSeconds = (text[0] == '-' ? -1 : 1) * (hours * 3600 + minutes * 60);
+    return kZone;
+}
 
 // ---- CWNBaseDateTime ----
 
@@ -207,9 +242,11 @@ bool CWNDateTime::GetDateTimeSoapFormatLocal(CJXString& text) const
     const int difference = ConvertGMTDateTimeToLocal(local);
     JXtmStruct tm;
     const bool set = local.ConvertToJXTmStructGMT(tm);
-    const int hours = (difference < 0 ? -(difference / 3600) : difference / 3600);
-    text.SafeFormat("%04d-%02d-%02dT%02d:%02d:%02d%c%02d:00", tm.tm_year, set ? tm.tm_mon + 1 : 0, tm.tm_mday,
-                    tm.tm_hour, tm.tm_min, tm.tm_sec, difference < 0 ? '-' : '+', set ? hours : 0);
+    // Hours and minutes of the offset, so that a zone such as +05:30 reads back to the same instant.
+    const int magnitude = set ? (difference < 0 ? -difference : difference) : 0;
+    text.SafeFormat("%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", tm.tm_year, set ? tm.tm_mon + 1 : 0, tm.tm_mday,
+                    tm.tm_hour, tm.tm_min, tm.tm_sec, difference < 0 ? '-' : '+', magnitude / 3600,
+                    magnitude / 60 % 60);
     return set;
 }
 
@@ -249,22 +286,14 @@ bool CWNDateTime::SetDateTimeFromXMLFormat_Private(const CJXString& text, bool w
                                     static_cast<short>(Digits(t, 8, 2)), static_cast<short>(Digits(t, 11, 2)),
                                     static_cast<short>(Digits(t, 14, 2)), static_cast<short>(Digits(t, 17, 2))))
             return false;
-        for (unsigned int i = kBlankSoapLength; i < length; ++i) {
-            const char c = t[i];
-            if (c == 'Z')
-                break;
-            if (c != '+' && c != '-')
-                continue;
-            if (length - i - 1 >= 5) {
-                const int hours = LeadingDigits(t, i + 1, 2);
-                const int minutes = LeadingDigits(t, i + 4, 2);
-                // The offset turns the local reading back into GMT.
-                const int sign = c == '+' ? -1 : 1;
-                result.IncrementByMinutes(sign * minutes);
-                result.IncrementByHours(sign * hours);
-            }
-            break;
-        }
+        const unsigned int zoneAt = FindZone(t, kBlankSoapLength, length);
+        int offset = 0;
+        const WNDateTimePrivate::ZoneSuffix zone = WNDateTimePrivate::ReadZoneSuffix(t + zoneAt, length - zoneAt, offset);
+        if (zone == WNDateTimePrivate::kBadZone)
+            return false;
+        // The offset turns the reading back into GMT.
+        if (zone == WNDateTimePrivate::kZone)
+            result.IncrementBySeconds(-offset);
     } else {
         if (length < 10)
             return false;
@@ -347,25 +376,27 @@ bool CWNDate::SetDateSoapFormat(const CJXString& text)
         UnsetDateTime();
         return false;
     }
-    const int year = LeadingDigits(t, 0, 4);
-    const int month = LeadingDigits(t, 5, 2);
-    const int day = LeadingDigits(t, 8, 2);
-    const int hour = length >= 13 ? LeadingDigits(t, 11, 2) : 0;
-    // The offset counts only where a sign stands behind the time of day; a "Z" text, or one with a
-    // fraction, keeps its date.
-    char sign = 0;
-    int offset = 0;
-    if (length >= 25 && (t[length - 6] == '+' || t[length - 6] == '-')) {
-        sign = t[length - 6];
-        offset = LeadingDigits(t, length - 5, 2);
-    }
-    if (!SetDate(static_cast<short>(year), static_cast<short>(month), static_cast<short>(day)))
+    const short year = static_cast<short>(LeadingDigits(t, 0, 4));
+    const short month = static_cast<short>(LeadingDigits(t, 5, 2));
+    const short day = static_cast<short>(LeadingDigits(t, 8, 2));
+    if (!SetDate(year, month, day))
         return false;
-    if (sign == '+' && hour < offset)
-        IncrementByDays(-1);
-    else if (sign == '-' && hour + offset > 23)
-        IncrementByDays(1);
-    return true;
+    // The date is the GMT date of the instant the text names: its time of day less its zone's offset.
+    const unsigned int timeAt = 11;
+    const unsigned int zoneAt = FindZone(t, timeAt, length);
+    int offset = 0;
+    if (WNDateTimePrivate::ReadZoneSuffix(t + zoneAt, length - zoneAt, offset) != WNDateTimePrivate::kZone
+        || offset == 0)
+        return true;
+    const short hour = static_cast<short>(length >= 13 ? LeadingDigits(t, 11, 2) : 0);
+    const short minute = static_cast<short>(zoneAt >= 16 ? LeadingDigits(t, 14, 2) : 0);
+    const short second = static_cast<short>(zoneAt >= 19 ? LeadingDigits(t, 17, 2) : 0);
+    CWNDateTime instant(year, month, day, hour, minute, second);
+    if (!instant.IsDateTimeSet())
+        return true;
+    instant.IncrementBySeconds(-offset);
+    // An instant moved out of the calendar has no date: that fails and unsets.
+    return SetDate(instant.GetBaseYearGMT(), instant.GetBaseMonthGMT(), instant.GetBaseDayGMT());
 }
 
 bool CWNDate::IsStringIso8601DateFormat(const CJXString& text)

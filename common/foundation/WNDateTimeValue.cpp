@@ -2,6 +2,7 @@
 
 #include "CJXReqBuffer.h"
 #include "WNDate.h"
+#include "WNDateTimePrivate.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -18,12 +19,31 @@ constexpr double kSecondsPerMinute = 60.0;
 // One item on the wire: the is-set byte and the eight-byte number.
 constexpr unsigned int kDateTimeWireSize = 9;
 
-bool IsInsideCLibraryWindow(double value)
+// Whole seconds since the Unix epoch, rounded down; time_t has 64 bits, so every value fits.
+time_t UnixSecondsOf(double value)
 {
-    return value >= CWNBaseDateTime::kUnixEpochValue && value <= CWNBaseDateTime::kCLibraryWindowEndValue;
+    return static_cast<time_t>(std::floor(value - CWNBaseDateTime::kUnixEpochValue));
 }
 
 } // namespace
+
+bool WNDateTimePrivate::LocalOffsetAt(double gmtValue, int& offsetSeconds, std::string* abbreviation)
+{
+    offsetSeconds = 0;
+    if (!(gmtValue >= 0.0) || !(gmtValue <= CWNBaseDateTime::kUpperBoundValue + 1.0))
+        return false;
+    const time_t t = UnixSecondsOf(gmtValue);
+    // localtime_r need not look at the zone setting again; tzset makes it follow the current one.
+    tzset();
+    struct tm parts;
+    if (!localtime_r(&t, &parts))
+        return false;
+    // Taken before timegm, which rewrites the broken-down time as GMT.
+    if (abbreviation)
+        *abbreviation = parts.tm_zone ? parts.tm_zone : "";
+    offsetSeconds = static_cast<int>(timegm(&parts) - t);
+    return true;
+}
 
 // ---- construction and setting ----
 
@@ -172,23 +192,20 @@ void CWNDateTime::SetGMTDateTimeFromLocal(const CWNDateTime& localValueIn)
         return;
     }
     const double localValue = local.GetBaseDateTimeAsDouble();
-    if (IsInsideCLibraryWindow(localValue)) {
-        const time_t t = static_cast<time_t>(localValue - kUnixEpochValue);
-        struct tm parts;
-        if (gmtime_r(&t, &parts)) {
-            SetFromLocalParts(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min,
-                              parts.tm_sec);
-            if (IsDateTimeSet()) {
-                parts.tm_isdst = -1;
-                const time_t gmt = mktime(&parts);
-                // -1 is also an error; the zone offset below answers for it.
-                if (gmt != static_cast<time_t>(-1)) {
-                    IncrementByUnits(static_cast<double>(static_cast<int>(gmt - t)), 1.0);
-                    return;
-                }
-            }
+    const time_t t = UnixSecondsOf(localValue);
+    struct tm parts;
+    if (gmtime_r(&t, &parts)) {
+        parts.tm_isdst = -1;
+        // mktime gives -1 for an error and for one real second; a weekday it did not fill tells them apart.
+        parts.tm_wday = -1;
+        const time_t gmt = mktime(&parts);
+        if (gmt != static_cast<time_t>(-1) || parts.tm_wday != -1) {
+            SetBaseDateTime(local);
+            IncrementByUnits(static_cast<double>(gmt - t), 1.0);
+            return;
         }
     }
+    // The offset of the local reading taken as GMT: off only within hours of a daylight-saving change.
     CWNDateTime converted;
     const int offset = local.ConvertGMTDateTimeToLocal(converted);
     SetBaseDateTime(local);
@@ -210,23 +227,16 @@ int CWNDateTime::ConvertGMTDateTimeToLocal(CWNDateTime& local) const
 {
     const CWNDateTime gmt(*this);
     local.UnsetDateTime();
-    if (!gmt.IsDateTimeSet())
+    int offset = 0;
+    if (!gmt.IsDateTimeSet() || !WNDateTimePrivate::LocalOffsetAt(gmt.m_value, offset))
         return 0;
-    const double value = gmt.m_value;
-    if (IsInsideCLibraryWindow(value)) {
-        const time_t t = static_cast<time_t>(value - kUnixEpochValue);
-        struct tm parts;
-        if (localtime_r(&t, &parts)) {
-            local.SetFromLocalParts(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
-                                    parts.tm_min, parts.tm_sec);
-            if (local.IsDateTimeSet())
-                return TruncateDoubleToInt32(local.m_value - value);
-        }
-    }
-    tzset();
     local.SetBaseDateTime(gmt);
-    local.IncrementByUnits(-static_cast<double>(timezone) + (daylight ? kSecondsPerHour : 0.0), 1.0);
-    return TruncateDoubleToInt32(local.m_value - value);
+    local.IncrementByUnits(static_cast<double>(offset), 1.0);
+    if (!local.IsDateTimeSet()) {
+        local.UnsetDateTime();
+        return 0;
+    }
+    return offset;
 }
 
 void CWNDateTime::GetDateTimeLocal(CWNDateTime& local) const { ConvertGMTDateTimeToLocal(local); }

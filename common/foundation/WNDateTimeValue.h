@@ -195,6 +195,8 @@ public:
 
 protected:
     bool SetDateTimeFromXMLFormat_Private(const CJXString& text, bool withTime);
+    // The typed-text reader behind SetDateTimeGMT; carriesZone tells whether the text named its zone.
+    bool ReadTypedDateTime(const CJXString& text, bool& carriesZone);
     // The current local clock reading as a value; unset when it cannot be read.
     static bool GetCurrentLocalParts(JXtmStruct& now);
     void SetFromLocalParts(int year, int month, int day, int hour, int minute, int second);

@@ -2,10 +2,12 @@
 
 #include "WNDateTime.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <sys/stat.h>
 
 namespace JXDateTest {
 
@@ -38,10 +40,38 @@ private:
     std::string m_old;
 };
 
+// Sets the C library's locale (all categories) for one scope; reports whether the machine has it.
+class StCLocale
+{
+public:
+    explicit StCLocale(const char* name)
+    {
+        const char* old = std::setlocale(LC_ALL, nullptr);
+        m_old = old ? old : "C";
+        m_ok = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~StCLocale() { std::setlocale(LC_ALL, m_old.c_str()); }
+    StCLocale(const StCLocale&) = delete;
+    StCLocale& operator=(const StCLocale&) = delete;
+    bool IsAvailable() const { return m_ok; }
+
+private:
+    std::string m_old;
+    bool m_ok = false;
+};
+
 // Central Europe: +01:00 in winter, +02:00 from the last Sunday of March.
 constexpr const char* kCentralEurope = "CET-1CEST,M3.5.0,M10.5.0/3";
 // Eastern North America: -05:00 in winter, -04:00 in summer.
 constexpr const char* kEasternUS = "EST5EDT,M3.2.0,M11.1.0";
+
+// Whether the system's time-zone database holds a zone such as "America/New_York"; a test that
+// needs one skips without it.
+inline bool HasZoneFile(const std::string& zone)
+{
+    struct stat info;
+    return ::stat(("/usr/share/zoneinfo/" + zone).c_str(), &info) == 0;
+}
 
 // "YYYY-MM-DD hh:mm:ss" of the GMT value, or "unset".
 inline std::string Ymd(const CWNBaseDateTime& value)

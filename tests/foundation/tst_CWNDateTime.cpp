@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 
 using JXDateTest::kCentralEurope;
@@ -114,38 +115,81 @@ TEST(CWNDateTime, DayIncrementsKeepTheLocalClockAcrossDaylightSaving)
     }
 }
 
-TEST(CWNDateTime, LocalConversionInsideAndOutsideTheCLibraryWindow)
+namespace {
+
+struct ZoneCase {
+    const char* name;
+    const char* zone;
+    CWNDateTime gmt;
+    const char* local;
+    int offset;
+};
+
+// Expected local readings and offsets from Python: datetime(..., tzinfo=timezone.utc).astimezone(ZoneInfo(zone)),
+// with America/New_York, Europe/Berlin and Asia/Kolkata for the rows by POSIX rules.
+const ZoneCase kZoneCases[] = {
+    // Zones by POSIX rules, which need no zone database.
+    {"PosixUTC", "UTC0", CWNDateTime(2024, 3, 5, 14, 7, 9), "2024-03-05 14:07:09", 0},
+    {"PosixEasternWinter", kEasternUS, CWNDateTime(2024, 1, 15, 12, 0, 0), "2024-01-15 07:00:00", -18000},
+    {"PosixEasternSummer", kEasternUS, CWNDateTime(2024, 7, 15, 12, 0, 0), "2024-07-15 08:00:00", -14400},
+    {"PosixCentralEuropeSummer", kCentralEurope, CWNDateTime(2024, 7, 15, 12, 0, 0), "2024-07-15 14:00:00", 7200},
+    {"PosixHalfHourZone", "IST-5:30", CWNDateTime(2024, 3, 5, 20, 0, 0), "2024-03-06 01:30:00", 19800},
+    {"PosixEasternWinterBefore1970", kEasternUS, CWNDateTime(1960, 1, 15, 12, 0, 0), "1960-01-15 07:00:00", -18000},
+    {"PosixEasternWinter2100", kEasternUS, CWNDateTime(2100, 1, 15, 12, 0, 0), "2100-01-15 07:00:00", -18000},
+    {"PosixEasternSummer2100", kEasternUS, CWNDateTime(2100, 7, 15, 12, 0, 0), "2100-07-15 08:00:00", -14400},
+    {"PosixNoDaylightRules2100", "EST5", CWNDateTime(2100, 1, 15, 12, 0, 0), "2100-01-15 07:00:00", -18000},
+    {"PosixEasternYear9999", kEasternUS, CWNDateTime(9999, 12, 30, 12, 0, 0), "9999-12-30 07:00:00", -18000},
+    {"PosixOutOfTheCalendarInLocalTime", "IST-5:30", CWNDateTime(9999, 12, 31, 20, 0, 0), "unset", 0},
+    {"UTC", "UTC", CWNDateTime(2024, 3, 5, 14, 7, 9), "2024-03-05 14:07:09", 0},
+    {"NewYorkWinter2100", "America/New_York", CWNDateTime(2100, 1, 1, 6, 0, 0), "2100-01-01 01:00:00", -18000},
+    {"NewYorkSummer2100", "America/New_York", CWNDateTime(2100, 7, 15, 12, 0, 0), "2100-07-15 08:00:00", -14400},
+    {"NewYorkBefore1970", "America/New_York", CWNDateTime(1969, 12, 31, 12, 0, 0), "1969-12-31 07:00:00", -18000},
+    {"NewYorkLocalMeanTime1850", "America/New_York", CWNDateTime(1850, 6, 1, 12, 0, 0), "1850-06-01 07:03:58", -17762},
+    {"NewYorkLastSecondBeforeTheChange", "America/New_York", CWNDateTime(2024, 3, 10, 6, 59, 59), "2024-03-10 01:59:59",
+     -18000},
+    {"NewYorkFirstSecondAfterTheChange", "America/New_York", CWNDateTime(2024, 3, 10, 7, 0, 0), "2024-03-10 03:00:00", -14400},
+    {"NewYorkYear9999", "America/New_York", CWNDateTime(9999, 12, 30, 12, 0, 0), "9999-12-30 07:00:00", -18000},
+    {"Kolkata2063", "Asia/Kolkata", CWNDateTime(2063, 10, 28, 8, 25, 5), "2063-10-28 13:55:05", 19800},
+    {"Kolkata2024", "Asia/Kolkata", CWNDateTime(2024, 3, 5, 14, 7, 9), "2024-03-05 19:37:09", 19800},
+    {"KolkataWartime1943", "Asia/Kolkata", CWNDateTime(1943, 6, 1, 12, 0, 0), "1943-06-01 18:30:00", 23400},
+};
+
+void PrintTo(const ZoneCase& c, std::ostream* os) { *os << c.name; }
+
+class LocalConversionInZones : public ::testing::TestWithParam<ZoneCase>
 {
-    struct Case {
-        const char* name;
-        const char* zone;
-        CWNDateTime gmt;
-        const char* local;
-        int offset;
-    } cases[] = {
-        {"UTC", "UTC0", At(2024, 3, 5, 14, 7, 9), "2024-03-05 14:07:09", 0},
-        {"Eastern winter", kEasternUS, At(2024, 1, 15, 12), "2024-01-15 07:00:00", -18000},
-        {"Eastern summer", kEasternUS, At(2024, 7, 15, 12), "2024-07-15 08:00:00", -14400},
-        {"Central Europe summer", kCentralEurope, At(2024, 7, 15, 12), "2024-07-15 14:00:00", 7200},
-        {"half-hour zone", "IST-5:30", At(2024, 3, 5, 20, 0), "2024-03-06 01:30:00", 19800},
-        {"before 1970 by zone offset and daylight flag", kEasternUS, At(1960, 1, 15, 12), "1960-01-15 08:00:00",
-         -14400},
-        {"year 2100 by zone offset and daylight flag", kEasternUS, At(2100, 1, 15, 12), "2100-01-15 08:00:00",
-         -14400},
-        {"year 2100 without daylight rules", "EST5", At(2100, 1, 15, 12), "2100-01-15 07:00:00", -18000},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        StTimeZone zone(c.zone);
-        CWNDateTime local;
-        EXPECT_EQ(c.gmt.ConvertGMTDateTimeToLocal(local), c.offset);
-        EXPECT_EQ(Ymd(local), c.local);
-        CWNDateTime back;
-        back.SetGMTDateTimeFromLocal(local);
-        EXPECT_EQ(Ymd(back), Ymd(c.gmt)) << "back from local time";
-        EXPECT_EQ(c.gmt.GetThisTimeZoneDifferenceInHours(), c.offset / 3600);
+};
+
+} // namespace
+
+TEST_P(LocalConversionInZones, MatchesTheZoneRules)
+{
+    const ZoneCase& c = GetParam();
+    const bool posixRule = std::strpbrk(c.zone, "0123456789") != nullptr;
+    if (!posixRule && !JXDateTest::HasZoneFile(c.zone))
+        GTEST_SKIP() << "time zone " << c.zone << " is not installed (tzdata)";
+    StTimeZone zone(c.zone);
+    CWNDateTime local;
+    EXPECT_EQ(c.gmt.ConvertGMTDateTimeToLocal(local), c.offset);
+    EXPECT_EQ(Ymd(local), c.local) << "first call";
+    if (!local.IsDateTimeSet())
+        return;
+    EXPECT_EQ(c.gmt.GetThisTimeZoneDifferenceInHours(), c.offset / 3600);
+    // Other conversions in between, far in the past and the future, change nothing.
+    for (const CWNDateTime& other : {At(1900, 1, 1), At(2038, 1, 19, 3, 14, 8), At(7000, 6, 1), At(1, 1, 2)}) {
+        CWNDateTime ignored;
+        other.ConvertGMTDateTimeToLocal(ignored);
+        ignored.SetGMTDateTimeFromLocal(ignored);
     }
+    EXPECT_EQ(c.gmt.ConvertGMTDateTimeToLocal(local), c.offset);
+    EXPECT_EQ(Ymd(local), c.local) << "after other conversions";
+    CWNDateTime back;
+    back.SetGMTDateTimeFromLocal(local);
+    EXPECT_EQ(Ymd(back), Ymd(c.gmt)) << "back from local time";
 }
+
+INSTANTIATE_TEST_SUITE_P(Zones, LocalConversionInZones, ::testing::ValuesIn(kZoneCases),
+                         [](const ::testing::TestParamInfo<ZoneCase>& info) { return std::string(info.param.name); });
 
 TEST(CWNDateTime, UnsetValuesStayUnsetThroughConversions)
 {

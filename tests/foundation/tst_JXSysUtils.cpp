@@ -482,4 +482,16 @@ TEST(JXSysUtils, ModifiedTimeRoundTrip)
     EXPECT_FALSE(jx_stat_getmodifiedtime(S(dir / "missing"), read));
     EXPECT_FALSE(jx_lstat_getmodifiedtime(S(dir / "missing"), read));
     EXPECT_FALSE(jx_stat_setmodifiedtime(S(dir / "missing"), when));
+    EXPECT_FALSE(jx_stat_setmodifiedtime(S(file), CWNBaseDateTime())) << "an unset time is no time";
+
+    // Unix times from Python's calendar.timegm: 1960-01-01 and 2107-01-01, beyond 32 bits either way.
+    for (const long long seconds : {-315619200LL, 4323283200LL}) {
+        SCOPED_TRACE(seconds);
+        ASSERT_TRUE(when.SetBaseDateTimeFromDouble(62167219200.0 + static_cast<double>(seconds)));
+        EXPECT_TRUE(jx_stat_setmodifiedtime(S(file), when));
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(static_cast<long long>(st.st_mtime), seconds);
+        EXPECT_TRUE(jx_stat_getmodifiedtime(S(file), read));
+        EXPECT_EQ(read.GetBaseDateTimeAsDouble(), when.GetBaseDateTimeAsDouble());
+    }
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -200,6 +201,21 @@ TEST_F(WNDateTimeDisplay, QtFormatAdjusters)
         {"remove zone", &CWNBaseDateTime::RemoveTimeZoneFromQtTimeFormat, "HH:mm:ss t", "HH:mm:ss"},
         {"remove zone after AP", &CWNBaseDateTime::RemoveTimeZoneFromQtTimeFormat, "h:mm:ss AP t", "h:mm:ss AP"},
         {"no zone", &CWNBaseDateTime::RemoveTimeZoneFromQtTimeFormat, "HH:mm", "HH:mm"},
+        // Qt's long time patterns of fr_CA and bg_BG: quoted literals stay whole.
+        {"seconds with their label", &CWNBaseDateTime::RemoveSecondsFromQtTimeFormat, "HH 'h' mm 'min' ss 's' t",
+         "HH 'h' mm 'min' t"},
+        {"seconds before a suffix", &CWNBaseDateTime::RemoveSecondsFromQtTimeFormat, "H:mm:ss 'ч'. t",
+         "H:mm 'ч'. t"},
+        {"s inside quotes is no field", &CWNBaseDateTime::RemoveSecondsFromQtTimeFormat, "HH:mm 's'", "HH:mm 's'"},
+        {"seconds after a quoted s", &CWNBaseDateTime::RemoveSecondsFromQtTimeFormat, "'s' HH:mm:ss", "'s' HH:mm"},
+        {"add before a suffix", &CWNBaseDateTime::AddSecondsIfNecessaryToQtTimeFormat, "HH:mm 'Uhr'",
+         "HH:mm:ss 'Uhr'"},
+        {"add despite a quoted s", &CWNBaseDateTime::AddSecondsIfNecessaryToQtTimeFormat, "HH:mm 's'", "HH:mm:ss 's'"},
+        {"m inside quotes is no field", &CWNBaseDateTime::AddSecondsIfNecessaryToQtTimeFormat, "HH 'min'",
+         "HH 'min'"},
+        {"minutes after a quote", &CWNBaseDateTime::AddSecondsIfNecessaryToQtTimeFormat, "HH'h'mm", "HH'h'mm:ss"},
+        {"t inside quotes is no field", &CWNBaseDateTime::RemoveTimeZoneFromQtTimeFormat, "HH:mm 'at' t",
+         "HH:mm 'at'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,7 +229,7 @@ TEST_F(WNDateTimeDisplay, QtFormatAdjusters)
         const char* expected;
     } years[] = {
         {"M/d/yy", true, "M/d/yyyy"}, {"d/M/y", true, "d/M/yyyy"}, {"dd.MM.yyyy", false, "dd.MM.yyyy"},
-        {"yyy", false, "yyy"},        {"MM/dd", false, "MM/dd"},
+        {"yyy", false, "yyy"},        {"MM/dd", false, "MM/dd"}, {"'yy' d.M.yy", true, "'yy' d.M.yyyy"},
     };
     for (const YearCase& c : years) {
         SCOPED_TRACE(c.format);
@@ -252,6 +268,63 @@ TEST_F(WNDateTimeDisplay, QtLocaleForms)
     }
     StTimeZone zone(JXDateTest::kEasternUS);
     EXPECT_EQ(Text([&](CJXString& t) { kSample.GetShortDateTimeLocalInLocale(t, german, true); }), "05.03.2024 09:07:09");
+}
+
+TEST_F(WNDateTimeDisplay, ZoneNamesInQtLocaleForms)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale canadianFrench(QLocale::French, QLocale::Canada);
+    const CWNDateTime summer(2024, 7, 5, 14, 7, 9);
+    // Local readings from Python's datetime(...).astimezone(ZoneInfo("America/New_York")): 09:07:09 EST, 10:07:09 EDT.
+    StTimeZone zone(JXDateTest::kEasternUS);
+    struct Case {
+        const char* name;
+        std::function<void(CJXString&)> writer;
+        const char* expected;
+    } cases[] = {
+        {"local winter", [&](CJXString& t) { kSample.GetLongDateTimeLocalInLocale(t, us, true); },
+         "Tuesday, March 5, 2024 9:07:09 AM EST"},
+        {"local summer", [&](CJXString& t) { summer.GetLongDateTimeLocalInLocale(t, us, true); },
+         "Friday, July 5, 2024 10:07:09 AM EDT"},
+        {"local time alone", [&](CJXString& t) { kSample.GetInternationalDateLocalInLocale(t, false, true, true, true, us); },
+         "9:07:09 AM EST"},
+        {"GMT", [&](CJXString& t) { kSample.GetInternationalDateGMTInLocale(t, true, true, true, true, us); },
+         "Tuesday, March 5, 2024 2:07:09 PM UTC"},
+        {"GMT time alone", [&](CJXString& t) { kSample.GetInternationalDateGMTInLocale(t, false, true, true, true, us); },
+         "2:07:09 PM UTC"},
+        {"moved by an offset",
+         [&](CJXString& t) { kSample.GetInternationalDateWithOffsetInLocale(t, -18000, true, true, true, true, us); },
+         "Tuesday, March 5, 2024 9:07:09 AM UTC-05:00"},
+        {"long pattern with quoted labels, no seconds",
+         [&](CJXString& t) { kSample.GetLongDateTimeLocalInLocale(t, canadianFrench, false); },
+         "mardi 5 mars 2024 09 h 07 min EST"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Text(c.writer), c.expected);
+    }
+}
+
+TEST_F(WNDateTimeDisplay, LocalZoneNamesFromTheZoneDatabase)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    struct Case {
+        const char* zone;
+        const char* expected; // Python: astimezone(ZoneInfo(zone)) and its tzname()
+    } cases[] = {
+        {"America/New_York", "Tuesday, March 5, 2024 9:07:09 AM EST"},
+        {"Asia/Kolkata", "Tuesday, March 5, 2024 7:37:09 PM IST"},
+        {"UTC", "Tuesday, March 5, 2024 2:07:09 PM UTC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        if (!JXDateTest::HasZoneFile(c.zone)) {
+            std::printf("skipped %s: time zone not installed (tzdata)\n", c.zone);
+            continue;
+        }
+        StTimeZone zone(c.zone);
+        EXPECT_EQ(Text([&](CJXString& t) { kSample.GetLongDateTimeLocalInLocale(t, us, true); }), c.expected);
+    }
 }
 
 TEST_F(WNDateTimeDisplay, MonthAndYear)

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 
@@ -182,8 +183,25 @@ TEST_F(WNDateTimeInput, DatesWithTimes)
         {"lower-case marker", "3/5/2024 9:30 am", "2024-03-05 09:30:00"},
         {"marker glued to the seconds", "3/5/2024 1:02:03 pm", "2024-03-05 13:02:03"},
         {"no time", "3/5/2024", "2024-03-05 00:00:00"},
-        {"no marker is the morning", "3/5/2024 14:30", "2024-03-05 02:30:00"},
+        {"no marker: 24-hour clock", "3/5/2024 14:30", "2024-03-05 14:30:00"},
+        {"last second of the day", "3/5/2024 23:59:59", "2024-03-05 23:59:59"},
+        {"midnight without a marker", "3/5/2024 0:00", "2024-03-05 00:00:00"},
+        {"marker against the digits", "3/5/2024 2:15PM", "2024-03-05 14:15:00"},
+        {"dotted marker against the digits", "3/5/2024 5p.m.", "2024-03-05 17:00:00"},
+        {"marker against the seconds", "3/5/2024 11:59:59am", "2024-03-05 11:59:59"},
+        {"24-hour reading with PM", "3/5/2024 14:30 PM", "2024-03-05 14:30:00"},
+        {"AM with an hour above 12", "3/5/2024 14:30 AM", "failed"},
+        {"AM glued, hour above 12", "3/5/2024 13:00am", "failed"},
+        {"hour 24", "3/5/2024 24:00", "failed"},
+        {"hour above 23 with PM", "3/5/2024 25:00 PM", "failed"},
         {"ISO date-time", "2024-03-05T14:30:00", "2024-03-05 14:30:00"},
+        // Zones moved to GMT as Python's datetime.fromisoformat(text).astimezone(timezone.utc) does.
+        {"ISO with Z", "2024-03-05T14:30:00Z", "2024-03-05 14:30:00"},
+        {"ISO with +05:30", "2024-03-05T14:30:00+05:30", "2024-03-05 09:00:00"},
+        {"ISO with +0530", "2024-03-05T14:30:00+0530", "2024-03-05 09:00:00"},
+        {"ISO with +05", "2024-03-05T14:30:00+05", "2024-03-05 09:30:00"},
+        {"ISO with -04:00", "2024-03-05T22:30:00-04:00", "2024-03-06 02:30:00"},
+        {"ISO with a fraction and a zone", "2024-03-05T00:30:00.250+01:00", "2024-03-04 23:30:00"},
         {"five tokens ending in a marker", "3/5/2024 1:2:3 x PM", "2024-03-05 13:02:03"},
         {"further tokens ignored", "3/5/2024 1:2:3:x:PM:7", "2024-03-05 13:02:03"},
         {"unknown word counts as 0", "3/5/2024 XYZ", "2024-03-05 00:00:00"},
@@ -213,6 +231,15 @@ TEST_F(WNDateTimeInput, LocalReadersStoreGMT)
     EXPECT_FALSE(value.IsDateTimeSet());
     EXPECT_TRUE(value.SetDateGMT("7/4/2024"));
     EXPECT_EQ(Ymd(value), "2024-07-04 00:00:00");
+    // A text with its own zone names its instant; the local zone does not move it again.
+    EXPECT_TRUE(value.SetDateTimeLocal("2024-03-05T14:30:00+05:30"));
+    EXPECT_EQ(Ymd(value), "2024-03-05 09:00:00");
+    EXPECT_TRUE(value.SetDateTimeLocal("2024-03-05T14:30:00Z"));
+    EXPECT_EQ(Ymd(value), "2024-03-05 14:30:00");
+    EXPECT_TRUE(value.SetDateTimeLocal("2024-03-05T14:30:00"));
+    EXPECT_EQ(Ymd(value), "2024-03-05 19:30:00") << "no zone: local time";
+    EXPECT_TRUE(value.SetDateTimeLocal("3/5/2024 23:59:59"));
+    EXPECT_EQ(Ymd(value), "2024-03-06 04:59:59");
 }
 
 TEST_F(WNDateTimeInput, QtValues)
@@ -277,7 +304,7 @@ TEST_F(WNDateTimeInput, ShortDateTimesOfALocale)
         {"four-digit year with a short number", swedish, "0050-03-05 14:15", false, true, "2050-03-05 14:15:00"},
         {"four-digit year with a short number, 1970s", swedish, "0085-03-05 14:15", false, true,
          "1985-03-05 14:15:00"},
-        {"two digits where the pattern has four", swedish, "50-03-05 14:15", false, false, "unset"},
+        {"two digits where the pattern has four", swedish, "50-03-05 14:15", false, true, "2050-03-05 14:15:00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,5 +319,73 @@ TEST_F(WNDateTimeInput, IsoTextInsideALocalDaylightSavingGap)
     StTimeZone zone(JXDateTest::kCentralEurope);
     EXPECT_EQ(ReadDateTime("2024-03-31T02:30:00"), "2024-03-31 02:30:00");
     EXPECT_EQ(ReadDate("2024-03-31T02:30:00"), "2024-03-31 00:00:00");
-    EXPECT_EQ(ReadDateTime("2024-03-31T02:30:00+01:00"), "2024-03-31 02:30:00") << "the parts as written";
+    EXPECT_EQ(ReadDateTime("2024-03-31T02:30:00+01:00"), "2024-03-31 01:30:00") << "moved to GMT";
+    EXPECT_EQ(ReadDate("2024-03-31T00:30:00+01:00"), "2024-03-31 00:00:00") << "a date is read as written";
 }
+
+namespace {
+
+struct LocaleCase {
+    const char* name;
+    const char* locale; // Qt's own pattern data: no system locale is needed
+    const char* text;
+    bool dateTime;
+    bool seconds;
+    const char* expected;
+};
+
+// Texts typed the way each locale's short pattern reads (Qt: M/d/yy h:mm AP, dd.MM.yy HH:mm,
+// dd/MM/yyyy HH:mm, d.MM.yy 'г'. H:mm 'ч'., yyyy-MM-dd HH 'h' mm); expected values from the calendar.
+const LocaleCase kLocaleCases[] = {
+    {"C", "C", "5 Mar 2024 14:15", true, false, "2024-03-05 14:15:00"},
+    {"UsAfternoon", "en_US", "3/5/24 2:15 PM", true, false, "2024-03-05 14:15:00"},
+    {"UsPaddedFullYear", "en_US", "03/05/2024 02:15 PM", true, false, "2024-03-05 14:15:00"},
+    {"UsSeconds", "en_US", "3/5/24 2:15:30 PM", true, true, "2024-03-05 14:15:30"},
+    {"UsDaylightSavingGapInNewYork", "en_US", "3/10/2024 2:30 AM", true, false, "2024-03-10 02:30:00"},
+    {"UsDate", "en_US", "3/5/24", false, false, "2024-03-05 00:00:00"},
+    {"GermanUnpadded", "de_DE", "5.3.24 14:15", true, false, "2024-03-05 14:15:00"},
+    {"GermanMorningHour", "de_DE", "5.3.24 4:15", true, false, "2024-03-05 04:15:00"},
+    {"GermanSeconds", "de_DE", "5.3.24 14:15:30", true, true, "2024-03-05 14:15:30"},
+    {"GermanDate", "de_DE", "5.3.24", false, false, "2024-03-05 00:00:00"},
+    {"BritishUnpadded", "en_GB", "5/3/2024 14:15", true, false, "2024-03-05 14:15:00"},
+    {"BritishDate", "en_GB", "5/3/2024", false, false, "2024-03-05 00:00:00"},
+    {"BulgarianDate", "bg_BG", "5.3.24 г.", false, false, "2024-03-05 00:00:00"},
+    {"BulgarianDateTime", "bg_BG", "5.3.24 г. 14:15 ч.", true, false, "2024-03-05 14:15:00"},
+    {"CanadianFrench", "fr_CA", "2024-3-5 14 h 15", true, false, "2024-03-05 14:15:00"},
+    {"CanadianFrenchDate", "fr_CA", "2024-3-5", false, false, "2024-03-05 00:00:00"},
+    {"GermanWrongSeparator", "de_DE", "5/3/24 14:15", true, false, "unset"},
+};
+
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
+
+class LocaleInput : public DateInputTest, public ::testing::WithParamInterface<LocaleCase>
+{
+};
+
+} // namespace
+
+TEST_P(LocaleInput, ReadsWhatUsersType)
+{
+    const LocaleCase& c = GetParam();
+    const QLocale locale(QString::fromLatin1(c.locale));
+    ASSERT_TRUE(std::string(c.locale) == "C" || locale != QLocale::c()) << "Qt knows " << c.locale;
+    // A GMT reading does not depend on the local zone, not even inside its daylight-saving gap.
+    for (const char* zone : {"UTC", "America/New_York", "Asia/Kolkata"}) {
+        if (!JXDateTest::HasZoneFile(zone))
+            continue;
+        SCOPED_TRACE(zone);
+        StTimeZone scope(zone);
+        if (c.dateTime) {
+            CWNDateTime value;
+            value.SetDateTimeGMTInLocale(c.text, locale, c.seconds, false);
+            EXPECT_EQ(Ymd(value), c.expected);
+        } else {
+            CWNDate date;
+            date.SetShortDateInLocale(c.text, locale);
+            EXPECT_EQ(Ymd(date), c.expected);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleInput, ::testing::ValuesIn(kLocaleCases),
+                         [](const ::testing::TestParamInfo<LocaleCase>& info) { return std::string(info.param.name); });

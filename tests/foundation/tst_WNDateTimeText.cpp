@@ -7,6 +7,8 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <clocale>
 #include <functional>
 #include <string>
 
@@ -102,7 +104,27 @@ TEST(WNDateTimeText, LocalWriters)
 
     StTimeZone east("IST-5:30");
     EXPECT_TRUE(kSample.GetDateTimeSoapFormatLocal(text));
-    EXPECT_EQ(Bytes(text), "2024-03-05T19:37:09+05:00") << "whole hours only";
+    EXPECT_EQ(Bytes(text), "2024-03-05T19:37:09+05:30") << "the whole offset";
+    CWNDateTime back;
+    EXPECT_TRUE(back.SetDateTimeFromSoap(text));
+    EXPECT_EQ(Ymd(back), Ymd(kSample)) << "reads back to the same instant";
+
+    StTimeZone newfoundland("NST3:30NDT,M3.2.0,M11.1.0");
+    EXPECT_TRUE(kSample.GetDateTimeSoapFormatLocal(text));
+    EXPECT_EQ(Bytes(text), "2024-03-05T10:37:09-03:30");
+    EXPECT_TRUE(back.SetDateTimeFromSoap(text));
+    EXPECT_EQ(Ymd(back), Ymd(kSample));
+}
+
+TEST(WNDateTimeText, LocalSoapFormInKolkata)
+{
+    if (!JXDateTest::HasZoneFile("Asia/Kolkata"))
+        GTEST_SKIP() << "time zone Asia/Kolkata is not installed (tzdata)";
+    StTimeZone zone("Asia/Kolkata");
+    // Python: datetime(2063, 10, 28, 8, 25, 5, tzinfo=timezone.utc).astimezone(ZoneInfo("Asia/Kolkata")).isoformat()
+    CJXString text;
+    EXPECT_TRUE(CWNDateTime(2063, 10, 28, 8, 25, 5).GetDateTimeSoapFormatLocal(text));
+    EXPECT_EQ(Bytes(text), "2063-10-28T13:55:05+05:30");
 }
 
 TEST(WNDateTimeText, DateWriters)
@@ -210,7 +232,14 @@ TEST(WNDateTimeText, SoapReader)
         {"fraction and offset", "2024-03-05T01:30:00.250+01:00", true, "2024-03-05 00:30:00"},
         {"no zone", "2024-03-05T01:30:00", true, "2024-03-05 01:30:00"},
         {"blank instead of T", "2024-03-05 01:30:00", true, "2024-03-05 01:30:00"},
-        {"sign too close to the end", "2024-03-05T01:30:00+02", true, "2024-03-05 01:30:00"},
+        {"hours only", "2024-03-05T01:30:00+02", true, "2024-03-04 23:30:00"},
+        {"offset without a colon", "2024-03-05T14:30:00+0530", true, "2024-03-05 09:00:00"},
+        {"offset with a colon", "2024-03-05T14:30:00+05:30", true, "2024-03-05 09:00:00"},
+        {"negative offset, hours only", "2024-03-05T14:30:00-04", true, "2024-03-05 18:30:00"},
+        {"sign without digits", "2024-03-05T01:30:00+", true, "2024-03-05 01:30:00"},
+        {"sign with one digit", "2024-03-05T01:30:00+2", true, "2024-03-05 01:30:00"},
+        {"offset hour 24", "2024-03-05T01:30:00+24:00", false, "2000-01-01 00:00:00"},
+        {"offset minute 60", "2024-03-05T01:30:00+01:60", false, "2000-01-01 00:00:00"},
         {"empty leaves the value", "", true, "2000-01-01 00:00:00"},
         {"19 blanks leave the value", "                   ", true, "2000-01-01 00:00:00"},
         {"offset out of range unsets", "9999-12-31T23:30:00-02:00", true, "unset"},
@@ -271,6 +300,14 @@ TEST(WNDateTimeText, DateFromSoapWithOffset)
         {"negative offset past midnight", "2024-03-05T23:00:00-02:00", true, "2024-03-06 00:00:00"},
         {"negative offset same day", "2024-03-05T20:00:00-02:00", true, "2024-03-05 00:00:00"},
         {"Z", "2024-03-05T01:00:00Z", true, "2024-03-05 00:00:00"},
+        // The GMT date of the instant, as Python's datetime.fromisoformat(text).astimezone(timezone.utc).date().
+        {"half-hour offset before its time", "2024-03-05T05:00:00+05:30", true, "2024-03-04 00:00:00"},
+        {"half-hour offset after its time", "2024-03-05T06:00:00+05:30", true, "2024-03-05 00:00:00"},
+        {"negative half-hour offset past midnight", "2024-03-05T19:45:00-04:30", true, "2024-03-06 00:00:00"},
+        {"minutes decide", "2024-03-05T01:59:00+02:00", true, "2024-03-04 00:00:00"},
+        {"offset without a colon", "2024-03-05T01:00:00+0200", true, "2024-03-04 00:00:00"},
+        {"offset of hours only", "2024-03-05T01:00:00+02", true, "2024-03-04 00:00:00"},
+        {"fraction and offset", "2024-03-05T23:30:00.5-01:00", true, "2024-03-06 00:00:00"},
         {"Z after a fraction", "2024-03-05T01:00:00.12345Z", true, "2024-03-05 00:00:00"},
         {"date only", "2024-03-05", true, "2024-03-05 00:00:00"},
         {"date and hour only", "2024-03-05T23", true, "2024-03-05 00:00:00"},
@@ -329,3 +366,49 @@ TEST(WNDateTimeText, HTTPDateInsideALocalDaylightSavingGap)
     EXPECT_TRUE(value.SetFromGMTQString(QStringLiteral("Sun, 31 Mar 2024 02:30:00 GMT")));
     EXPECT_EQ(Ymd(value), "2024-03-31 02:30:00") << "a GMT text knows nothing of the local clock";
 }
+
+namespace {
+
+class MachineFormsInLocales : public ::testing::TestWithParam<const char*>
+{
+};
+
+} // namespace
+
+// The peer's and the stored files' forms never depend on the user's locale or zone.
+TEST_P(MachineFormsInLocales, AreTheSameBytes)
+{
+    const JXDateTest::StCLocale locale(GetParam());
+    if (!locale.IsAvailable())
+        GTEST_SKIP() << "locale " << GetParam() << " is not installed on this machine";
+    for (const char* zone : {"UTC0", JXDateTest::kEasternUS, "IST-5:30"}) {
+        SCOPED_TRACE(zone);
+        StTimeZone scope(zone);
+        EXPECT_EQ(Write([](CJXString& t) { kSample.FormatDateTimeToIso8601(t); }), "2024-03-05T14:07:09Z");
+        EXPECT_EQ(Write([](CJXString& t) { kSample.GetDateTimeSoapFormatGMT(t); }), "2024-03-05T14:07:09-00:00");
+        EXPECT_EQ(Write([](CJXString& t) { kSample.GetGMTDateTimeInHTTPFormat(t); }), "Tue, 5 Mar 2024 14:07:09 GMT");
+        EXPECT_EQ(Write([](CJXString& t) { kSample.GetDateTime16CharFormatGMT(t); }), "2024030514:07:09");
+        EXPECT_EQ(Write([](CJXString& t) { kSample.GetDate8CharFormatGMT(t); }), "20240305");
+        CWNDateTime read;
+        EXPECT_TRUE(read.SetDateTimeFromSoap("2024-03-05T14:30:00+05:30"));
+        EXPECT_EQ(Ymd(read), "2024-03-05 09:00:00");
+        EXPECT_TRUE(read.SetDateTimeGMT("3/5/2024 23:59:59"));
+        EXPECT_EQ(Ymd(read), "2024-03-05 23:59:59");
+        CJXString local;
+        EXPECT_TRUE(kSample.GetDateTimeSoapFormatLocal(local));
+        EXPECT_TRUE(read.SetDateTimeFromSoap(local));
+        EXPECT_EQ(Ymd(read), Ymd(kSample)) << Bytes(local);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, MachineFormsInLocales,
+                         ::testing::Values("C", "en_US.UTF-8", "de_DE.UTF-8", "en_GB.UTF-8", "bg_BG.UTF-8",
+                                           "fr_CA.UTF-8"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             }
+                             return name;
+                         });
