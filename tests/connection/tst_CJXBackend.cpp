@@ -213,7 +213,14 @@ TEST_F(CJXBackendPair, LogOnStateFollowsTheResponses)
         m_backend.SetLoggedOn(row.loggedOnBefore);
         CJXRequestNoDetails request(row.type);
         request.SetRequestId(CJXRequest::GenerateRequestId());
-        CJXRequestResponse answer(request);
+        // The handshake's own answer class, so a success carries every field its type needs.
+        std::unique_ptr<CJXRequestResponse> made;
+        if (row.type == 3)
+            made = std::make_unique<CJXRequestHandshakeResp>();
+        else
+            made = std::make_unique<CJXRequestResponse>(row.type);
+        CJXRequestResponse& answer = *made;
+        answer.PrepareFor(request);
         if (row.failureCode != 0)
         {
             answer.SetFlagBits(CJXRequest::kFlagFailed, true);
@@ -244,7 +251,7 @@ TEST_F(CJXBackendPair, OnlyTheAnswerToTheRequestIsHandedOn)
         int idDelta;
         bool answerIsRequest;
     } rows[] = {
-        {"other type", 121, 0, false},
+        {"other type", 2, 0, false},
         {"other id", 461, 1, false},
         {"a request instead of a response", 461, 0, true},
     };
@@ -256,6 +263,8 @@ TEST_F(CJXBackendPair, OnlyTheAnswerToTheRequestIsHandedOn)
         std::unique_ptr<CJXRequest> answer;
         if (row.answerIsRequest)
             answer = std::make_unique<CJXRequestGetCGIURL>();
+        else if (row.answerType == 461)
+            answer = std::make_unique<CJXRequestGetCGIURLResp>();
         else
             answer = std::make_unique<CJXRequestResponse>(row.answerType);
         answer->SetRequestId(request.GetRequestId() + static_cast<unsigned int>(row.idDelta));

@@ -145,6 +145,17 @@ Bytes ResponseDetails()
     return details;
 }
 
+// Details of a web-address answer: the response part, the web base, and the project id unless cut.
+Bytes WebAddressDetails(bool withProjectId)
+{
+    Bytes details = ResponseDetails();
+    PutLE32(details, 9);
+    details += "https://x";
+    if (withProjectId)
+        PutLE32(details, 7);
+    return details;
+}
+
 Bytes BufferBytes(const CJXReqBuffer& buffer)
 {
     return Bytes(reinterpret_cast<const char*>(buffer.GetBufferPtr()), buffer.GetLength());
@@ -352,7 +363,7 @@ TEST(SocketIndSend, SerialisationFailure)
 
 TEST(SocketIndReceive, ErrorTable)
 {
-    const Bytes type461 = PlainBody('g', 5, 461, 0x401, ResponseDetails());
+    const Bytes type461 = PlainBody('g', 5, 461, 0x401, WebAddressDetails(true));
     const Bytes type5 = PlainBody('g', 5, 5, 0x400, Bytes());
     const Bytes type392 = PlainBody('g', 5, 392, 0x400, Bytes());
     Bytes wrongVersion = type461;
@@ -398,6 +409,14 @@ TEST(SocketIndReceive, ErrorTable)
         {"type 5 before any connect", Frame(type5), false, false, true, 9},
         {"type 392 before any connect", Frame(type392), false, true, false, 0},
         {"type 461 after a connect", Frame(type461), true, true, false, 0},
+        {"type 461 cut after the web address", Frame(PlainBody('g', 5, 461, 0x401, WebAddressDetails(false))), true,
+         false, true, 7},
+        {"type 461 cut inside the response part", Frame(PlainBody('g', 5, 461, 0x401, Bytes(3, '\0'))), true, false,
+         true, 7},
+        {"failed type 461 with only the response part", Frame(PlainBody('g', 5, 461, 0x80000401u, ResponseDetails())),
+         true, true, false, 0},
+        {"failed type 461 cut inside the response part", Frame(PlainBody('g', 5, 461, 0x80000401u, Bytes(3, '\0'))),
+         true, false, true, 7},
     };
     for (const Case& c : cases)
     {
@@ -460,7 +479,7 @@ TEST(SocketIndReceive, FirstErrorStays)
 
 TEST(SocketIndReceive, ResyncSkipsToTheNextHead)
 {
-    const Bytes type461 = PlainBody('g', 5, 461, 0x401, ResponseDetails());
+    const Bytes type461 = PlainBody('g', 5, 461, 0x401, WebAddressDetails(true));
     struct Case
     {
         const char* name;

@@ -743,7 +743,7 @@ TEST_F(FileTransfer, ResponseBundleWithAFileMember)
     ScratchFile file(contents);
     CJXRequestBundledRequestResponse bundle(kBundleType);
     bundle.AddResponse(ResponseFor(file.Path()).release());
-    bundle.AddResponse(new CJXRequestResponse(static_cast<unsigned short>(461)));
+    bundle.AddResponse(new CJXRequestGetCGIURLResp);
     const Stream stream = SendToStream(bundle);
 
     ResetLog();
@@ -764,8 +764,8 @@ TEST_F(FileTransfer, ResponseBundleWithAFileMember)
 TEST_F(FileTransfer, BundleMissingAMember)
 {
     CJXRequestBundledRequestResponse bundle(kBundleType);
-    bundle.AddResponse(new CJXRequestResponse(static_cast<unsigned short>(461)));
-    bundle.AddResponse(new CJXRequestResponse(static_cast<unsigned short>(461)));
+    bundle.AddResponse(new CJXRequestGetCGIURLResp);
+    bundle.AddResponse(new CJXRequestGetCGIURLResp);
     Stream stream = SendToStream(bundle);
     // Drop the last member.
     const size_t first = 16 + LE32At(stream, 4) + 12;
@@ -786,7 +786,7 @@ TEST_F(FileTransfer, BundleMemberWithABrokenFileIsMarkedFailed)
     ScratchFile file(contents);
     CJXRequestBundledRequestResponse bundle(kBundleType);
     bundle.AddResponse(ResponseFor(file.Path()).release());
-    bundle.AddResponse(new CJXRequestResponse(static_cast<unsigned short>(461)));
+    bundle.AddResponse(new CJXRequestGetCGIURLResp);
     Stream stream = SendToStream(bundle);
     // The first member's closing CRC sits right before the second member's head.
     const size_t first = 16 + LE32At(stream, 4) + 12;
