@@ -258,6 +258,54 @@ TEST(SocketIndSend, EncryptedBodyKeepsThePlainChecksum)
     EXPECT_EQ(Bytes(reinterpret_cast<const char*>(decrypted.GetBufferPtr()), decrypted.GetLength()), plainBytes);
 }
 
+TEST(SocketIndSend, NothingGoesOutThatCannotBeEncrypted)
+{
+    // Encrypting, but no key: the cipher cannot work, and the request must not leave in clear.
+    FakeSocket socket;
+    socket.SetSocketFlagBits(CJXSocketInd::kFlagEncrypting, true);
+    CJXRequestGetCGIURL request;
+    request.SetText1(Text("Secret Project"));
+    EXPECT_FALSE(socket.SendRequest(&request, nullptr));
+    EXPECT_TRUE(socket.writes.empty());
+    EXPECT_TRUE(socket.HasError());
+    EXPECT_STREQ(reinterpret_cast<const char*>(socket.GetErrorText().GetBufferPtr()),
+                 "The message could not be encrypted; nothing was sent.");
+}
+
+TEST(SocketIndSend, BodyAboveTheReceiversCapIsRefused)
+{
+    const struct
+    {
+        const char* name;
+        unsigned int bodyLength;
+        bool sent;
+    } rows[] = {
+        {"at the cap", JXSocket::kMaxReceivedBodyLength, true},
+        {"one byte above the cap", JXSocket::kMaxReceivedBodyLength + 1, false},
+    };
+    // Header, connection id and the two texts' length fields (the second text is empty).
+    constexpr unsigned int kOverhead = CJXReqBuffer::kHeaderSize + 4 + 4 + 4;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        FakeSocket socket;
+        CJXRequestGetCGIURL request;
+        request.SetText1(Text(Bytes(row.bodyLength - kOverhead, 'p').c_str()));
+        EXPECT_EQ(socket.SendRequest(&request, nullptr), row.sent);
+        if (row.sent)
+        {
+            ASSERT_EQ(socket.writes.size(), 3u);
+            EXPECT_EQ(LE32At(socket.writes[0], 4), row.bodyLength);
+        }
+        else
+        {
+            EXPECT_TRUE(socket.writes.empty());
+            EXPECT_STREQ(reinterpret_cast<const char*>(socket.GetErrorText().GetBufferPtr()),
+                         "The message is larger than the receiver accepts; nothing was sent.");
+        }
+    }
+}
+
 TEST(SocketIndSend, CompressionIsOfferedFrom1024Bytes)
 {
     struct Case
@@ -434,6 +482,50 @@ TEST(SocketIndReceive, ErrorTable)
             EXPECT_EQ(socket.GetErrorCode(), c.error);
         }
         EXPECT_FALSE(socket.IsBusy());
+    }
+}
+
+TEST(SocketIndReceive, BodiesBeyondOnePieceAndAtTheCap)
+{
+    const struct
+    {
+        const char* name;
+        unsigned int bodyLength;
+        bool received;
+    } rows[] = {
+        {"one byte more than a receive piece", JXSocket::kReceivePieceSize + 1, true},
+        {"exactly the cap", JXSocket::kMaxReceivedBodyLength, true},
+        {"one byte above the cap", JXSocket::kMaxReceivedBodyLength + 1, false},
+    };
+    // Header, connection id, the response part and the web base's length field; the project id behind.
+    constexpr unsigned int kOverhead = CJXReqBuffer::kHeaderSize + 4 + 1 + 4 + 4 + 4 + 4;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const unsigned int textLength = row.bodyLength - kOverhead;
+        Bytes details = ResponseDetails();
+        PutLE32(details, textLength);
+        details += Bytes(textLength, 'w');
+        PutLE32(details, 7);
+        const Bytes body = PlainBody('g', 5, 461, 0x401, details);
+        ASSERT_EQ(body.size(), row.bodyLength);
+        FakeSocket socket;
+        socket.SetSocketFlagBits(CJXSocketInd::kFlagConnectSeen, true);
+        socket.Feed(Frame(body));
+        CJXRequest* object = nullptr;
+        EXPECT_EQ(socket.ReceiveRequest(&object, 1, false, nullptr), row.received);
+        std::unique_ptr<CJXRequest> owner(object);
+        auto* web = dynamic_cast<CJXRequestGetCGIURLResp*>(object);
+        ASSERT_EQ(web != nullptr, row.received);
+        if (web != nullptr)
+        {
+            EXPECT_EQ(web->GetWebBaseAddress().GetLength(), textLength);
+            EXPECT_EQ(web->GetProjectId(), 7u);
+        }
+        else
+        {
+            EXPECT_EQ(socket.GetErrorCode(), 3u);
+        }
     }
 }
 
@@ -666,6 +758,56 @@ TEST(SocketIndHandshake, IgnoredKeyStaysInClear)
     ASSERT_TRUE(client.ReceiveRequest(&response, 1, false, nullptr));
     std::unique_ptr<CJXRequestResponse> owner(response);
     EXPECT_FALSE(client.IsEncrypting());
+}
+
+TEST(SocketIndHandshake, KeyThatAdmitsNoAgreementFailsTheReceive)
+{
+    FakeSocket client;
+    CJXRequestExtensibleConnect connect;
+    ASSERT_TRUE(client.SendRequest(&connect, nullptr));
+
+    // 1 is no public key of the group.
+    FakeSocket server;
+    CJXRequestExtensibleConnectResp answer;
+    answer.PrepareFor(connect);
+    CJXBuffer one;
+    const unsigned char byte = 1;
+    one.AppendToBuffer(&byte, 1);
+    answer.SetPublicKey(one);
+    ASSERT_TRUE(server.SendRequest(&answer, nullptr));
+
+    client.Feed(server.AllWritten());
+    CJXRequestResponse* response = nullptr;
+    EXPECT_FALSE(client.ReceiveRequest(&response, 1, false, nullptr));
+    std::unique_ptr<CJXRequestResponse> owner(response);
+    EXPECT_FALSE(client.IsEncrypting());
+    EXPECT_TRUE(client.HasError());
+    EXPECT_STREQ(reinterpret_cast<const char*>(client.GetErrorText().GetBufferPtr()),
+                 "No connection key could be agreed with the peer's public key.");
+}
+
+TEST(SocketIndReceive, ExchangeDeadlineEndsProgressThatArrivesAtOnce)
+{
+    // Progress messages already waiting never make a read wait, so only the deadline can end them.
+    Bytes stream;
+    for (int i = 0; i < 50; ++i)
+    {
+        Bytes details = ResponseDetails();
+        PutLE32(details, 0);
+        PutLE32(details, 0);
+        PutLE32(details, 0);
+        PutLE32(details, 0);
+        stream += Frame(PlainBody('g', 5, 461, 0x405, details));
+    }
+    FakeSocket socket;
+    socket.SetSocketFlagBits(CJXSocketInd::kFlagConnectSeen, true);
+    socket.Feed(stream);
+    socket.SetExchangeDeadline(1);
+    CJXRequest* object = nullptr;
+    EXPECT_FALSE(socket.ReceiveRequest(&object, 1, false, nullptr));
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(socket.GetErrorCode(), 5u);
+    EXPECT_EQ(socket.position, 0u);
 }
 
 TEST(SocketIndStatics, VersionlessTypes)

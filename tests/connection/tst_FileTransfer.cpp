@@ -423,6 +423,45 @@ TEST_F(FileTransfer, CompressedFilesArriveDecompressed)
     }
 }
 
+TEST_F(FileTransfer, FileThatDecodesPastTheBoundLeavesNothing)
+{
+    struct Row
+    {
+        const char* name;
+        size_t size;
+    };
+    const Row rows[] = {
+        {"below one chunk, through memory", 20000},
+        {"above one chunk, through a temporary file", 3 * kChunk},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::string contents = Compressible(row.size);
+        ScratchFile file(contents);
+        auto response = ResponseFor(file.Path());
+        response->SetFlagBits(CJXRequest::kFlagMayCompress, true);
+        PipeSocket sender;
+        sender.GetSocketCompressor()->SetMode(kCompressorModeLZW12);
+        const Stream stream = SendToStream(*response, nullptr, &sender);
+        ASSERT_TRUE(response->IsFileCompressed());
+
+        // One byte less than the file decodes to stands for the largest size this system compresses.
+        PipeSocket receiver;
+        receiver.GetSocketDecompressor()->SetMaxOutput(contents.size() - 1);
+        std::unique_ptr<CJXRequest> got;
+        EXPECT_FALSE(ReceiveFrom(stream, got, receiver));
+        EXPECT_EQ(receiver.GetErrorCode(), 8u);
+        EXPECT_TRUE(receiver.GetSocketDecompressor()->WasMaxOutputExceeded());
+        EXPECT_LE(receiver.GetSocketDecompressor()->GetDecompressedLength(), contents.size() - 1);
+        EXPECT_TRUE(FolderIsEmpty(m_folder));
+        if (auto* back = dynamic_cast<CJXRequestFileTransferResponse*>(got.get()))
+        {
+            EXPECT_EQ(Bytes(back->GetLocalPath()), "");
+        }
+    }
+}
+
 // ---- progress ----
 
 TEST_F(FileTransfer, ProgressMessagesOnBothSides)
