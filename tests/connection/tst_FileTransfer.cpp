@@ -245,6 +245,19 @@ Stream SendToStream(CJXRequest& message, JXSocketCallback callback = nullptr, Pi
     return socket.sent;
 }
 
+// A file of the contents sent behind a response, compressed with LZW12.
+Stream CompressedStream(const std::string& contents)
+{
+    ScratchFile file(contents);
+    auto response = ResponseFor(file.Path());
+    response->SetFlagBits(CJXRequest::kFlagMayCompress, true);
+    PipeSocket sender;
+    sender.GetSocketCompressor()->SetMode(kCompressorModeLZW12);
+    const Stream stream = SendToStream(*response, nullptr, &sender);
+    EXPECT_TRUE(response->IsFileCompressed());
+    return stream;
+}
+
 class FileTransfer : public ::testing::Test
 {
 protected:
@@ -401,13 +414,7 @@ TEST_F(FileTransfer, CompressedFilesArriveDecompressed)
     {
         SCOPED_TRACE(row.name);
         const std::string contents = Compressible(row.size);
-        ScratchFile file(contents);
-        auto response = ResponseFor(file.Path());
-        response->SetFlagBits(CJXRequest::kFlagMayCompress, true);
-        PipeSocket sender;
-        sender.GetSocketCompressor()->SetMode(kCompressorModeLZW12);
-        const Stream stream = SendToStream(*response, nullptr, &sender);
-        ASSERT_TRUE(response->IsFileCompressed());
+        const Stream stream = CompressedStream(contents);
         EXPECT_LT(stream.size(), contents.size());
 
         PipeSocket receiver;
@@ -438,13 +445,7 @@ TEST_F(FileTransfer, FileThatDecodesPastTheBoundLeavesNothing)
     {
         SCOPED_TRACE(row.name);
         const std::string contents = Compressible(row.size);
-        ScratchFile file(contents);
-        auto response = ResponseFor(file.Path());
-        response->SetFlagBits(CJXRequest::kFlagMayCompress, true);
-        PipeSocket sender;
-        sender.GetSocketCompressor()->SetMode(kCompressorModeLZW12);
-        const Stream stream = SendToStream(*response, nullptr, &sender);
-        ASSERT_TRUE(response->IsFileCompressed());
+        const Stream stream = CompressedStream(contents);
 
         // One byte less than the file decodes to stands for the largest size this system compresses.
         PipeSocket receiver;
