@@ -1,7 +1,7 @@
 // A file behind a server's answer: a well-framed file-transfer response (type 196, flag 0x10) states a
 // length (bytes 1-4 of the input, kept small) and whether the file travels compressed (first byte),
 // and the rest of the input is the file stream behind it (chunks, CRC), received through the socket's
-// real receive into a private temporary folder. Whatever is received is removed again.
+// real receive into a temporary folder of its own. Whatever is received is removed again.
 #include "CJXFile.h"
 #include "CJXRequestGen.h"
 #include "JXFuzzFrame.h"
@@ -20,20 +20,6 @@ namespace
 // Stated lengths and decoded files are kept below these so a run stays short.
 constexpr unsigned int kLargestStatedLength = 1u << 20;
 constexpr unsigned long long kLargestDecoded = 4ull << 20;
-
-const std::string& Folder()
-{
-    static const std::string folder = [] {
-        char name[] = "/tmp/jxfuzzfileXXXXXX";
-        const char* made = mkdtemp(name);
-        if (made == nullptr)
-            return std::string("/tmp/");
-        // Every received file is removed at once, so the folder is empty when the run ends.
-        std::atexit([] { rmdir(Folder().c_str()); });
-        return std::string(made) + "/";
-    }();
-    return folder;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -56,9 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string stream = JXFuzz::Frame(*buffer);
     stream.append(reinterpret_cast<const char*>(data + 5), size - 5);
 
+    // A folder of this input's own, so nothing of a run outlives it.
+    char folder[] = "/tmp/jxfuzzfileXXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        return 0;
     JXFuzz::StreamSocket socket(reinterpret_cast<const uint8_t*>(stream.data()), stream.size());
     socket.SetSocketFlagBits(CJXSocketInd::kFlagConnectSeen, true);
-    socket.SetTempFileFolder(CJXString(Folder().c_str()));
+    socket.SetTempFileFolder(CJXString((std::string(folder) + "/").c_str()));
     socket.GetSocketDecompressor()->SetMaxOutput(kLargestDecoded);
     CJXRequest* object = nullptr;
     const bool received = socket.ReceiveRequest(&object, 0, false, nullptr);
@@ -72,5 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         response->LocalFilePtr()->Remove();
     }
+    owner.reset();
+    rmdir(folder);
     return 0;
 }
