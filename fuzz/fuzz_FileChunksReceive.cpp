@@ -3,6 +3,7 @@
 // file goes into memory, so nothing reaches the disk.
 #include "CJXMemFile.h"
 #include "CJXRequestFile.h"
+#include "JXFuzzFrame.h"
 #include "JXFuzzStreamSocket.h"
 
 #include <cstddef>
@@ -21,9 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 5)
         return 0;
     const uint8_t mode = data[0];
-    const unsigned int stated = (static_cast<unsigned int>(data[1]) | static_cast<unsigned int>(data[2]) << 8 |
-                                 static_cast<unsigned int>(data[3]) << 16 | static_cast<unsigned int>(data[4]) << 24) %
-                                kLargestStatedLength;
+    const unsigned int stated = JXFuzz::StatedLength(data + 1, kLargestStatedLength);
     StreamSocket socket(data + 5, size - 5);
     socket.SetSocketFlagBits(CJXSocketInd::kFlagConnectSeen, true);
     if (mode & 0x1)

@@ -335,11 +335,16 @@ bool CJXBackendServer::ReceiveRequest(CJXRequest* request, CJXRequestResponse** 
     SetBusy(true);
     CJXRequest* message = nullptr;
     const unsigned int wait = seconds > 0 ? static_cast<unsigned int>(seconds) : 0u;
-    m_pSocket->ReceiveRequest(&message, wait, false, callback);
+    // The time-out bounds the whole answer, not only each read of it.
+    m_pSocket->SetExchangeDeadline(static_cast<long long>(std::time(nullptr)) + wait);
+    const bool received = m_pSocket->ReceiveRequest(&message, wait, false, callback);
+    m_pSocket->SetExchangeDeadline(0);
     SetBusy(wasBusy);
 
-    if (message == nullptr)
+    if (message == nullptr || !received)
     {
+        // A message that came with a failure (a broken file behind it, a refused key) is no answer.
+        delete message;
         TakeSocketError();
         SetError(kErrorNoResponse);
         return false;
@@ -360,7 +365,9 @@ bool CJXBackendServer::ReceiveRequest(CJXRequest* request, CJXRequestResponse** 
     if (response->IsFailed())
     {
         SetErrorDetail(*response->GetErrorText());
-        SetError(response->GetErrorCode());
+        // Code 0 would read as no error: a failed answer always fails.
+        SetError(response->GetErrorCode() != 0 ? static_cast<unsigned int>(response->GetErrorCode())
+                                           : static_cast<unsigned int>(kErrorNoResponse));
         if (response->GetErrorCode() == kServerErrorNotLoggedOn)
             SetLoggedOn(false);
         else if (response->GetErrorCode() == kServerErrorPasswordExpired)

@@ -73,6 +73,8 @@ public:
     static bool IsConnectRequest(unsigned short type);
     // Builds and reads the message in the buffer; the caller owns the result.
     static CJXRequest* ConstructRequestFromBuffer(CJXReqBuffer& buffer);
+    // As above; complete is false when the message ended before the fields its type needs.
+    static CJXRequest* ConstructRequestFromBuffer(CJXReqBuffer& buffer, bool& complete);
 
     static void GetClientTypeString(unsigned short clientType, CJXString& out);
     static unsigned short GetCurrentProtocolVersionForClientType(unsigned short clientType);

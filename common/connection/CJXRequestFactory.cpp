@@ -90,6 +90,12 @@ CJXRequest* CJXRequestFactoryManager::CreateRequestObject(unsigned short type, b
 
 CJXRequest* CJXRequest::ConstructRequestFromBuffer(CJXReqBuffer& buffer)
 {
+    bool complete = false;
+    return ConstructRequestFromBuffer(buffer, complete);
+}
+
+CJXRequest* CJXRequest::ConstructRequestFromBuffer(CJXReqBuffer& buffer, bool& complete)
+{
     const unsigned int flags = buffer.GetHeaderRequestFlags();
     const unsigned short type = buffer.GetHeaderRequestType();
     CJXRequest* object = nullptr;
@@ -114,14 +120,14 @@ CJXRequest* CJXRequest::ConstructRequestFromBuffer(CJXReqBuffer& buffer)
     }
     if (object != nullptr)
     {
-        object->ConvertBufferToRequest(buffer);
+        complete = object->ConvertBufferToRequest(buffer);
         return object;
     }
 
     auto* undefined = new CJXRequestUndefined;
     buffer.SetCursor(CJXReqBuffer::kHeaderSize);
     int connectionId = 0;
-    buffer.GetDetail(&connectionId);
+    complete = buffer.GetDetail(&connectionId);
     undefined->SetConnectionId(connectionId);
     return undefined;
 }

@@ -4,6 +4,7 @@
 #include "CJXRequest.h"
 #include "CJXString.h"
 #include "IJXEncryptableBuffer.h"
+#include "WNCompression.h"
 
 class CJXFile;
 class CWNCompressor;
@@ -37,7 +38,7 @@ inline constexpr unsigned int kLengthPrefixSize = 4;
 inline constexpr unsigned int kMaxChunkBlockSize = kMaxDynamicChunkSize + kLengthPrefixSize;
 // Files shorter than this, or longer than the largest, always travel as they are.
 inline constexpr long long kSmallestCompressedFile = 513;
-inline constexpr long long kLargestCompressedFile = 2147483646;
+inline constexpr long long kLargestCompressedFile = static_cast<long long>(WNCompression::kLargestCompressedLength);
 inline constexpr unsigned int kCompressedMarkerSize = 6;
 // The response of this type writes length and offset as u32 each.
 inline constexpr unsigned short kNarrowLengthResponseType = 490;

@@ -31,6 +31,12 @@ unsigned int OddByteCount(const unsigned char* bytes, unsigned int n)
     return count;
 }
 
+const char kNotEncryptedText[] = "The message could not be encrypted; nothing was sent.";
+const char kNotDecryptedText[] = "The message could not be decrypted.";
+const char kNoKeyAgreementText[] = "No connection key could be agreed with the peer's public key.";
+const char kIncompleteMessageText[] = "The message ends before the fields of its type.";
+const char kBodyTooLargeText[] = "The message is larger than the receiver accepts; nothing was sent.";
+
 // The plain response that replaces one whose serialisation failed.
 const char kExceptionText[] = "Server Error - exception during processing.";
 constexpr unsigned char kExceptionErrorCode = 255;
@@ -202,6 +208,11 @@ void CJXSocketInd::SetLastActivity(socketActions action)
     m_lastActivityTime = static_cast<long long>(std::time(nullptr));
 }
 
+long long CJXSocketInd::BoundByExchangeDeadline(long long deadline) const
+{
+    return m_exchangeDeadline != 0 && m_exchangeDeadline < deadline ? m_exchangeDeadline : deadline;
+}
+
 long long CJXSocketInd::GetLastActivity(socketActions* action) const
 {
     if (action != nullptr)
@@ -357,9 +368,17 @@ CJXRequest* CJXSocketInd::WrapConnectResponse(CJXRequest* response)
     }
     if (inner != nullptr)
     {
-        m_cipher->EncryptBuffer(*inner, 0, false);
-        clone->GetBlob().AppendToBuffer(inner->GetBufferPtr(), inner->GetLength());
+        const bool encrypted = m_cipher->EncryptBuffer(*inner, 0, false);
+        if (encrypted)
+            clone->GetBlob().AppendToBuffer(inner->GetBufferPtr(), inner->GetLength());
         delete inner;
+        if (!encrypted)
+        {
+            // The real response would travel in clear inside the wrapper.
+            delete clone;
+            SetErrorWithText(kSocketErrorUnknown, CJXString(kNotEncryptedText));
+            return nullptr;
+        }
     }
     if (real->GetBlob().GetLength() != 0)
         m_cipher->SetKey(real->GetBlob());
@@ -386,10 +405,23 @@ bool CJXSocketInd::SendFrame(CJXReqBuffer& buffer, const CJXRequest& object, uns
             buffer.LoadBufferFromBuffer(compressed);
     }
 
+    if (buffer.GetLength() > JXSocket::kMaxReceivedBodyLength)
+    {
+        SetErrorWithText(kSocketErrorUnknown, CJXString(kBodyTooLargeText));
+        return false;
+    }
     if (IsEncrypting())
-        m_cipher->EncryptBuffer(buffer, 0, false);
+    {
+        if (!m_cipher || !m_cipher->EncryptBuffer(buffer, 0, false))
+        {
+            SetErrorWithText(kSocketErrorUnknown, CJXString(kNotEncryptedText));
+            return false;
+        }
+    }
     else if (object.IsResponse() && isConnect && IsKeyAgreed())
+    {
         SetSocketFlagBits(kFlagEncrypting, true);
+    }
     head.length = buffer.GetLength();
 
     if (!object.HasFlags(CJXRequest::kFlagStatus) && type != kTypeCancelTransaction &&
@@ -458,6 +490,11 @@ bool CJXSocketInd::SendRequest(CJXRequest* request, JXSocketCallback callback)
             wrapper = WrapConnectResponse(request);
             if (wrapper != nullptr)
                 object = wrapper;
+            else if (HasError())
+            {
+                SetSocketFlagBits(kFlagBusy, false);
+                return false;
+            }
         }
         if (HasSocketFlags(kFlagCompressAll))
             object->SetFlagBits(CJXRequest::kFlagMayCompress, true);
@@ -583,8 +620,12 @@ bool CJXSocketInd::ReceiveBody(CJXReqBuffer& buffer, unsigned int length, unsign
 
 CJXRequest* CJXSocketInd::BuildFromBody(CJXReqBuffer& buffer, const CJXSocketWrapperHeadStruct_tag& head)
 {
-    if (IsEncrypting() && m_cipher)
-        m_cipher->DecryptBuffer(buffer, 0, false);
+    if (IsEncrypting() && (!m_cipher || !m_cipher->DecryptBuffer(buffer, 0, false)))
+    {
+        // The body is still as it came: it must not be read as a message.
+        SetErrorWithText(kSocketErrorUnknown, CJXString(kNotDecryptedText));
+        return nullptr;
+    }
 
     if (CWNDecompressor::IsBufferCompressed(buffer))
     {
@@ -615,14 +656,30 @@ CJXRequest* CJXSocketInd::BuildFromBody(CJXReqBuffer& buffer, const CJXSocketWra
         SetError(kSocketErrorSequence);
         return nullptr;
     }
+    CJXRequest* object = nullptr;
+    bool complete = false;
     try
     {
-        return CJXRequest::ConstructRequestFromBuffer(buffer);
+        object = CJXRequest::ConstructRequestFromBuffer(buffer, complete);
     }
     catch (...)
     {
         return nullptr;
     }
+    if (!complete && object != nullptr && object->HasFlags(CJXRequest::kFlagFailed) && object->IsResponse())
+    {
+        // A failed answer needs only its error code and text; its own fields are not read.
+        CJXRequestResponse failure;
+        complete = failure.ConvertBufferToRequest(buffer);
+    }
+    if (!complete)
+    {
+        // Fields it lacks would be taken as zeros and empty texts.
+        delete object;
+        SetErrorWithText(kSocketErrorBufferFormat, CJXString(kIncompleteMessageText));
+        return nullptr;
+    }
+    return object;
 }
 
 bool CJXSocketInd::ReceiveOneMessage(CJXRequest** out, unsigned int timeoutSeconds, bool resync)
@@ -677,24 +734,37 @@ CJXRequest* CJXSocketInd::RunClientHandshake(CJXRequest* response)
         agreed = m_cipher->SetSecretKeyFromPublic(modern->GetPublicKey());
     else if (auto* legacy = dynamic_cast<CDiffieHellmanParticipant_Legacy*>(response))
         agreed = m_cipher->SetSecretKeyFromPublic(legacy->GetPublicKey());
-    if (agreed)
-        SetSocketFlagBits(kFlagEncrypting, true);
+    if (!agreed)
+    {
+        // The peer asked for encryption: going on in clear would send the next request unprotected.
+        SetErrorWithText(kSocketErrorUnknown, CJXString(kNoKeyAgreementText));
+        return response;
+    }
+    SetSocketFlagBits(kFlagEncrypting, true);
 
     if (connect->GetBlob().GetLength() == 0)
         return response;
     CJXReqBuffer inner;
     if (inner.LoadBufferFromBuffer(connect->GetBlob()) == 0 && inner.GetLength() < CJXReqBuffer::kHeaderSize)
         return response;
-    m_cipher->DecryptBuffer(inner, 0, false);
+    if (!m_cipher->DecryptBuffer(inner, 0, false))
+        return response;
     if (inner.GetLength() < CJXReqBuffer::kHeaderSize || inner.GetHeaderRequestVersion() != CJXReqBuffer::kFormatVersion)
         return response;
     CJXRequest* innerObject = nullptr;
+    bool complete = false;
     try
     {
-        innerObject = CJXRequest::ConstructRequestFromBuffer(inner);
+        innerObject = CJXRequest::ConstructRequestFromBuffer(inner, complete);
     }
     catch (...)
     {
+        return response;
+    }
+    if (!complete)
+    {
+        delete innerObject;
+        SetErrorWithText(kSocketErrorBufferFormat, CJXString(kIncompleteMessageText));
         return response;
     }
     auto* innerConnect = dynamic_cast<CJXRequestConnectResp_Base*>(innerObject);
@@ -722,6 +792,13 @@ bool CJXSocketInd::ReceiveRequest(CJXRequest** out, unsigned int timeoutSeconds,
         ClearErrorLatch();
         SetSocketFlagBits(kFlagBusy, true);
         *out = nullptr;
+        if (m_exchangeDeadline != 0 && static_cast<long long>(std::time(nullptr)) > m_exchangeDeadline)
+        {
+            // Messages that arrive at once (progress without end) never reach a waiting read.
+            SetError(kSocketErrorTimeout, "Receive(): ");
+            SetSocketFlagBits(kFlagBusy, false);
+            return false;
+        }
         CJXRequest* object = nullptr;
         if (!ReceiveOneMessage(&object, timeoutSeconds, resync) || object == nullptr)
         {

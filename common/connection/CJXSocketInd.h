@@ -170,6 +170,13 @@ public:
     static void EncodeWrapperTail(const CJXSocketWrapperTailStruct_tag& tail, unsigned char* out);
     static void DecodeWrapperTail(const unsigned char* in, CJXSocketWrapperTailStruct_tag& tail);
 
+    // Bounds the whole of the receives that follow (a peer that drips bytes or sends progress for ever),
+    // beside the inactivity time-out of each read: seconds since the Unix epoch, 0 for no bound.
+    void SetExchangeDeadline(long long deadline) { m_exchangeDeadline = deadline; }
+    long long GetExchangeDeadline() const { return m_exchangeDeadline; }
+    // The earlier of the exchange deadline and the given one.
+    long long BoundByExchangeDeadline(long long deadline) const;
+
     void SetLastActivity(socketActions action);
     // Seconds since the Unix epoch of the last send or receive.
     long long GetLastActivity(socketActions* action) const;
@@ -248,4 +255,5 @@ private:
     CWNDecompressor* m_pDecompressor;
     // Bundles received inside bundles, so a peer cannot nest them without end.
     unsigned int m_bundleDepth = 0;
+    long long m_exchangeDeadline = 0;
 };

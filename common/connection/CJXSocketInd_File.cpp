@@ -167,7 +167,7 @@ long long CJXSocketInd::SendFromFile(const IFileTransferRequestResponse& transfe
         }
         if (crc != nullptr)
             CJXFile::baseCRC32(data, n, *crc);
-        if (IsEncrypting() && m_cipher && !m_cipher->EncryptBuffer(chunkView, 0, false))
+        if (IsEncrypting() && (!m_cipher || !m_cipher->EncryptBuffer(chunkView, 0, false)))
         {
             // Never let a chunk out in clear on an encrypted connection.
             if (crc != nullptr)
@@ -569,6 +569,13 @@ void CJXSocketInd::ReceiveFileBehind(CJXRequest& object, unsigned int timeoutSec
     if (decompressor->DecompressFile(*details->m_pLocalFile, *plain) != kDecompressorErrorNone)
     {
         plain->Remove();
+        if (decompressor->WasMaxOutputExceeded())
+        {
+            // A stream that decodes past every size this system sends is hostile: keep nothing of it.
+            details->m_pLocalFile->Remove();
+            details->ClearLocalFilename();
+            SetError(kSocketErrorCompression);
+        }
         return;
     }
     plain->Close();

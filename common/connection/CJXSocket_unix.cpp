@@ -347,7 +347,7 @@ int CJXSocket::Send(const void* data, unsigned int n, int flags)
 
 int CJXSocket::Receive(void* data, unsigned int n, int flags, unsigned int timeoutSeconds)
 {
-    long long deadline = DeadlineAfter(timeoutSeconds);
+    long long deadline = BoundByExchangeDeadline(DeadlineAfter(timeoutSeconds));
     if (m_descriptor == kNoDescriptor)
         return 0;
     SetLastActivity(kActionReceive);
@@ -374,7 +374,7 @@ int CJXSocket::Receive(void* data, unsigned int n, int flags, unsigned int timeo
                 return static_cast<int>(n);
             if (!peek)
             {
-                deadline = DeadlineAfter(timeoutSeconds);
+                deadline = BoundByExchangeDeadline(DeadlineAfter(timeoutSeconds));
                 continue;
             }
         }

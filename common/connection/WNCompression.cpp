@@ -545,6 +545,7 @@ int CWNDecompressor::DecompressFile(CJXFile& in, CJXFile& out)
 {
     m_decompressedLength = 0;
     m_crc = 0;
+    m_maxOutputExceeded = false;
     bool openedIn = false;
     bool openedOut = false;
     int result = kDecompressorErrorNone;
@@ -659,6 +660,12 @@ int CWNDecompressor::FlushOutput(CJXFile& out)
 
 int CWNDecompressor::WriteBytes(CJXFile& out, const unsigned char* bytes, unsigned int n)
 {
+    if (n > m_maxOutput || m_decompressedLength > m_maxOutput - n)
+    {
+        // A few bytes of codes can stand for gigabytes: nothing past the bound is written.
+        m_maxOutputExceeded = true;
+        return kDecompressorErrorGeneral;
+    }
     CJXFile::baseCRC32(bytes, n, m_crc);
     m_decompressedLength += n;
     while (n > 0)

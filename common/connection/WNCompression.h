@@ -44,6 +44,8 @@ inline constexpr unsigned int kBlockSize = 32768;
 // Files of at most this many bytes are never compressed.
 inline constexpr unsigned int kSmallestCandidateFile = 512;
 inline constexpr unsigned int kBufferCandidateMinimum = 1024;
+// The largest plain length this system compresses; a stream that would decode to more is refused.
+inline constexpr unsigned long long kLargestCompressedLength = 2147483646;
 } // namespace WNCompression
 
 // One entry of the compressor's hash dictionary.
@@ -139,8 +141,13 @@ public:
     static bool IsBufferCompressed(const CJXBuffer& buffer);
     static bool IsFileCompressed(CJXFile& file);
 
-    unsigned int GetDecompressedLength() const { return m_decompressedLength; }
+    unsigned long long GetDecompressedLength() const { return m_decompressedLength; }
     unsigned int GetDecompressedCRC() const { return m_crc; }
+    // Bytes a stream may decode to (the largest this system compresses unless told otherwise).
+    void SetMaxOutput(unsigned long long bytes) { m_maxOutput = bytes; }
+    unsigned long long GetMaxOutput() const { return m_maxOutput; }
+    // True when the last stream failed because it would have decoded to more than the maximum.
+    bool WasMaxOutputExceeded() const { return m_maxOutputExceeded; }
 
     void SetError(decompressorErrors code);
     const CJXString* GetErrorText() const { return m_pErrorText; }
@@ -171,8 +178,10 @@ private:
     bool m_halfPending;
     unsigned char m_pendingNibble;
     unsigned int m_currentCode;
-    unsigned int m_decompressedLength;
+    unsigned long long m_decompressedLength;
     unsigned int m_crc;
+    unsigned long long m_maxOutput = WNCompression::kLargestCompressedLength;
+    bool m_maxOutputExceeded = false;
     CJXString* m_pErrorText;
     // Decoded bytes collected for one write to the output file.
     unsigned char* m_pOutBlock;

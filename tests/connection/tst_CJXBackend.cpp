@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -213,7 +214,14 @@ TEST_F(CJXBackendPair, LogOnStateFollowsTheResponses)
         m_backend.SetLoggedOn(row.loggedOnBefore);
         CJXRequestNoDetails request(row.type);
         request.SetRequestId(CJXRequest::GenerateRequestId());
-        CJXRequestResponse answer(request);
+        // The handshake's own answer class, so a success carries every field its type needs.
+        std::unique_ptr<CJXRequestResponse> made;
+        if (row.type == 3)
+            made = std::make_unique<CJXRequestHandshakeResp>();
+        else
+            made = std::make_unique<CJXRequestResponse>(row.type);
+        CJXRequestResponse& answer = *made;
+        answer.PrepareFor(request);
         if (row.failureCode != 0)
         {
             answer.SetFlagBits(CJXRequest::kFlagFailed, true);
@@ -244,7 +252,7 @@ TEST_F(CJXBackendPair, OnlyTheAnswerToTheRequestIsHandedOn)
         int idDelta;
         bool answerIsRequest;
     } rows[] = {
-        {"other type", 121, 0, false},
+        {"other type", 2, 0, false},
         {"other id", 461, 1, false},
         {"a request instead of a response", 461, 0, true},
     };
@@ -256,6 +264,8 @@ TEST_F(CJXBackendPair, OnlyTheAnswerToTheRequestIsHandedOn)
         std::unique_ptr<CJXRequest> answer;
         if (row.answerIsRequest)
             answer = std::make_unique<CJXRequestGetCGIURL>();
+        else if (row.answerType == 461)
+            answer = std::make_unique<CJXRequestGetCGIURLResp>();
         else
             answer = std::make_unique<CJXRequestResponse>(row.answerType);
         answer->SetRequestId(request.GetRequestId() + static_cast<unsigned int>(row.idDelta));
@@ -348,7 +358,7 @@ struct RoadResult
     unsigned int projectId = 0;
 };
 
-RoadResult RunRoad(unsigned short port)
+RoadResult RunRoad(unsigned short port, int seconds = 10)
 {
     RoadResult result;
     CJXBackendServer backend;
@@ -359,14 +369,14 @@ RoadResult RunRoad(unsigned short port)
         CJXRequestExtensibleConnect connect;
         connect.SetClientType(35);
         CJXRequestResponse* connectResponse = nullptr;
-        result.sent = backend.SendRequest(&connect, &connectResponse, 10, nullptr);
+        result.sent = backend.SendRequest(&connect, &connectResponse, seconds, nullptr);
         delete connectResponse;
         if (result.sent)
         {
             CJXRequestGetCGIURL request;
             request.SetText1(U8("Project"));
             CJXRequestResponse* out = nullptr;
-            result.sent = backend.SendRequest(&request, &out, 10, nullptr);
+            result.sent = backend.SendRequest(&request, &out, seconds, nullptr);
             if (auto* web = dynamic_cast<CJXRequestGetCGIURLResp*>(out); web != nullptr && result.sent)
             {
                 result.webBase = Bytes(web->GetWebBaseAddress());
@@ -452,6 +462,63 @@ TEST(CJXBackendStandin, EachFailingLayerGivesItsMessage)
         EXPECT_FALSE(result.sent);
         EXPECT_EQ(result.error, row.error);
         EXPECT_EQ(result.message.rfind(row.messageStart, 0), 0u) << result.message;
+    }
+}
+
+// What a server named in a link can answer: every row ends in a failure the user is told of, within the
+// time-out, and no web address comes out of it.
+TEST(CJXBackendStandin, HostileAnswersFailWithinTheTimeOut)
+{
+    CJXApplicationSpecifics specifics;
+    // Short enough that a call held until the stand-in gives up (its lifetime) shows as a failure of
+    // the bound, with a wide margin either way; nothing here measures speed.
+    constexpr int kTimeOutSeconds = 2;
+    constexpr unsigned int kLifetimeSeconds = 30;
+    constexpr long long kBoundSeconds = 12;
+    const struct
+    {
+        const char* name;
+        JXTest::StandinMisbehaviour misbehaviour;
+        unsigned int error;
+        const char* message;
+    } rows[] = {
+        {"failed answer with error code 0", JXTest::StandinMisbehaviour::kFailedCodeZero, 259,
+         "The request to the server returned a failure."},
+        {"web-address answer cut after the web base", JXTest::StandinMisbehaviour::kCutAfterWebAddress, 259,
+         "The request to the server returned a failure. The message ends before the fields of its type."},
+        {"connect answer with an unusable key", JXTest::StandinMisbehaviour::kUnusableKey, 259,
+         "The request to the server returned a failure. No connection key could be agreed with the peer's "
+         "public key."},
+        {"one byte every half second", JXTest::StandinMisbehaviour::kDrip, 259,
+         "The request to the server returned a failure. Receive(): Timeout."},
+        {"progress every second for ever", JXTest::StandinMisbehaviour::kStatusForever, 259,
+         "The request to the server returned a failure. Receive(): Timeout."},
+        {"progress as fast as it goes", JXTest::StandinMisbehaviour::kStatusFlood, 259,
+         "The request to the server returned a failure. Receive(): Timeout."},
+        {"close in the middle of the body", JXTest::StandinMisbehaviour::kCloseMidBody, 259,
+         "The request to the server returned a failure. Tail/Checksum Error."},
+        {"wrong checksum", JXTest::StandinMisbehaviour::kBadChecksum, 259,
+         "The request to the server returned a failure. Checksum Error."},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        JXTest::StandinServerOptions options;
+        options.misbehaviour = row.misbehaviour;
+        options.lifetimeSeconds = kLifetimeSeconds;
+        auto server = StartServer(options);
+        ASSERT_NE(server, nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        const RoadResult result = RunRoad(server->GetPort(), kTimeOutSeconds);
+        const auto held = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+        server->Stop();
+        EXPECT_TRUE(result.connected);
+        EXPECT_FALSE(result.sent);
+        EXPECT_EQ(result.error, row.error);
+        EXPECT_EQ(result.message, row.message);
+        EXPECT_EQ(result.webBase, "");
+        EXPECT_EQ(result.projectId, 0u);
+        EXPECT_LT(held.count(), kBoundSeconds);
     }
 }
 

@@ -1,4 +1,6 @@
 #include "CJXReqBuffer.h"
+#include "CJXRequestAuth.h"
+#include "CJXRequestConnect.h"
 #include "CJXRequestFactory.h"
 #include "CJXRequestGen.h"
 
@@ -96,6 +98,76 @@ TEST(CJXRequestFactory, TypeAndFlagsGiveTheClass)
         {
             EXPECT_EQ(row.type, object->GetRequestType());
             EXPECT_EQ(row.flags, object->GetFlags());
+        }
+    }
+}
+
+// Every type of the catalogue, as request and as response: the class the factory builds, a message that
+// class writes reads back whole, and the same message one byte short is reported as cut.
+TEST(CJXRequestFactory, EveryCatalogueEntryInBothDirections)
+{
+    struct Row
+    {
+        unsigned short type;
+        std::type_index request;
+        std::type_index response;
+    };
+    const std::type_index plain = typeid(CJXRequestResponse);
+    const std::type_index undefined = typeid(CJXRequestUndefined);
+    const Row rows[] = {
+        {1, typeid(CJXRequestConnect), typeid(CJXRequestConnectResp)},
+        {2, typeid(CJXRequestDisconnect), plain},
+        {3, typeid(CJXRequestHandshake), typeid(CJXRequestHandshakeResp)},
+        {89, undefined, plain},
+        {91, typeid(CJXRequestMailList), typeid(CJXRequestMailListResp)},
+        {92, typeid(CJXRequestMailProcess), plain},
+        {121, typeid(CJXRequestGetAboutText), typeid(CJXRequestGetAboutTextResp)},
+        {196, typeid(CJXRequestReportResultFile), typeid(CJXRequestReportResultFileResp)},
+        {286, typeid(CJXRequestVerifyServerDbInited), plain},
+        {372, typeid(CWNRequestGetProductUpdateInformation), typeid(CWNRequestGetProductUpdateInformationResponse)},
+        {392, typeid(CJXRequestGetTargetForSSO), typeid(CJXRequestGetTargetForSSOResp)},
+        {455, typeid(CJXRequestGetPublishedData), typeid(CJXRequestGetPublishedDataResp)},
+        {461, typeid(CJXRequestGetCGIURL), typeid(CJXRequestGetCGIURLResp)},
+        {492, typeid(CJXRequestStartExternalReport), plain},
+        {493, typeid(CJXRequestFetchExternalReportFileName), typeid(CJXRequestFetchExternalReportFileNameResp)},
+        {494, typeid(CJXRequestExecClientPluginCmd), typeid(CJXRequestExecClientPluginCmdResp)},
+        {581, typeid(CJXRequestTestEmailConnection), typeid(CJXRequestTestEmailConnectionResp)},
+        {590, undefined, plain},
+        {700, typeid(CJXRequestBeginAuthentication), typeid(CJXRequestBeginAuthenticationResp)},
+        {706, typeid(CJXRequestNegotiateRSAKey), typeid(CJXRequestNegotiateRSAKeyResp)},
+        {707, typeid(CJXRequestExtensibleConnect), typeid(CJXRequestExtensibleConnectResp)},
+        {708, undefined, plain},
+        {0xEEEE, typeid(CJXRequestCancelCurrentTransaction), plain},
+    };
+    for (const Row& row : rows)
+    {
+        for (const bool response : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(row.type) + (response ? " response" : " request"));
+            const std::type_index expected = response ? row.response : row.request;
+            CJXReqBuffer header(6, row.type, response ? 0x401u : 0x400u);
+            std::unique_ptr<CJXRequest> made(CJXRequest::ConstructRequestFromBuffer(header));
+            ASSERT_NE(nullptr, made);
+            EXPECT_EQ(expected, TypeOf(*made));
+
+            CJXReqBuffer* written = nullptr;
+            made->ConvertRequestToBuffer(&written, true);
+            std::unique_ptr<CJXReqBuffer> writtenOwner(written);
+            ASSERT_NE(nullptr, written);
+            bool complete = false;
+            std::unique_ptr<CJXRequest> back(CJXRequest::ConstructRequestFromBuffer(*written, complete));
+            ASSERT_NE(nullptr, back);
+            EXPECT_EQ(expected, TypeOf(*back));
+            EXPECT_TRUE(complete);
+
+            CJXBuffer shortBytes;
+            shortBytes.AppendToBuffer(written->GetBufferPtr(), written->GetLength() - 1);
+            CJXReqBuffer cut;
+            cut.LoadBufferFromBuffer(shortBytes);
+            complete = true;
+            std::unique_ptr<CJXRequest> cutBack(CJXRequest::ConstructRequestFromBuffer(cut, complete));
+            ASSERT_NE(nullptr, cutBack);
+            EXPECT_FALSE(complete);
         }
     }
 }

@@ -145,6 +145,17 @@ Bytes ResponseDetails()
     return details;
 }
 
+// Details of a web-address answer: the response part, the web base, and the project id unless cut.
+Bytes WebAddressDetails(bool withProjectId)
+{
+    Bytes details = ResponseDetails();
+    PutLE32(details, 9);
+    details += "https://x";
+    if (withProjectId)
+        PutLE32(details, 7);
+    return details;
+}
+
 Bytes BufferBytes(const CJXReqBuffer& buffer)
 {
     return Bytes(reinterpret_cast<const char*>(buffer.GetBufferPtr()), buffer.GetLength());
@@ -245,6 +256,54 @@ TEST(SocketIndSend, EncryptedBodyKeepsThePlainChecksum)
     decrypted.AppendToBuffer(body.data(), static_cast<unsigned int>(body.size()));
     ASSERT_TRUE(cipher->DecryptBuffer(decrypted, 0, false));
     EXPECT_EQ(Bytes(reinterpret_cast<const char*>(decrypted.GetBufferPtr()), decrypted.GetLength()), plainBytes);
+}
+
+TEST(SocketIndSend, NothingGoesOutThatCannotBeEncrypted)
+{
+    // Encrypting, but no key: the cipher cannot work, and the request must not leave in clear.
+    FakeSocket socket;
+    socket.SetSocketFlagBits(CJXSocketInd::kFlagEncrypting, true);
+    CJXRequestGetCGIURL request;
+    request.SetText1(Text("Secret Project"));
+    EXPECT_FALSE(socket.SendRequest(&request, nullptr));
+    EXPECT_TRUE(socket.writes.empty());
+    EXPECT_TRUE(socket.HasError());
+    EXPECT_STREQ(reinterpret_cast<const char*>(socket.GetErrorText().GetBufferPtr()),
+                 "The message could not be encrypted; nothing was sent.");
+}
+
+TEST(SocketIndSend, BodyAboveTheReceiversCapIsRefused)
+{
+    const struct
+    {
+        const char* name;
+        unsigned int bodyLength;
+        bool sent;
+    } rows[] = {
+        {"at the cap", JXSocket::kMaxReceivedBodyLength, true},
+        {"one byte above the cap", JXSocket::kMaxReceivedBodyLength + 1, false},
+    };
+    // Header, connection id and the two texts' length fields (the second text is empty).
+    constexpr unsigned int kOverhead = CJXReqBuffer::kHeaderSize + 4 + 4 + 4;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        FakeSocket socket;
+        CJXRequestGetCGIURL request;
+        request.SetText1(Text(Bytes(row.bodyLength - kOverhead, 'p').c_str()));
+        EXPECT_EQ(socket.SendRequest(&request, nullptr), row.sent);
+        if (row.sent)
+        {
+            ASSERT_EQ(socket.writes.size(), 3u);
+            EXPECT_EQ(LE32At(socket.writes[0], 4), row.bodyLength);
+        }
+        else
+        {
+            EXPECT_TRUE(socket.writes.empty());
+            EXPECT_STREQ(reinterpret_cast<const char*>(socket.GetErrorText().GetBufferPtr()),
+                         "The message is larger than the receiver accepts; nothing was sent.");
+        }
+    }
 }
 
 TEST(SocketIndSend, CompressionIsOfferedFrom1024Bytes)
@@ -352,7 +411,7 @@ TEST(SocketIndSend, SerialisationFailure)
 
 TEST(SocketIndReceive, ErrorTable)
 {
-    const Bytes type461 = PlainBody('g', 5, 461, 0x401, ResponseDetails());
+    const Bytes type461 = PlainBody('g', 5, 461, 0x401, WebAddressDetails(true));
     const Bytes type5 = PlainBody('g', 5, 5, 0x400, Bytes());
     const Bytes type392 = PlainBody('g', 5, 392, 0x400, Bytes());
     Bytes wrongVersion = type461;
@@ -398,6 +457,14 @@ TEST(SocketIndReceive, ErrorTable)
         {"type 5 before any connect", Frame(type5), false, false, true, 9},
         {"type 392 before any connect", Frame(type392), false, true, false, 0},
         {"type 461 after a connect", Frame(type461), true, true, false, 0},
+        {"type 461 cut after the web address", Frame(PlainBody('g', 5, 461, 0x401, WebAddressDetails(false))), true,
+         false, true, 7},
+        {"type 461 cut inside the response part", Frame(PlainBody('g', 5, 461, 0x401, Bytes(3, '\0'))), true, false,
+         true, 7},
+        {"failed type 461 with only the response part", Frame(PlainBody('g', 5, 461, 0x80000401u, ResponseDetails())),
+         true, true, false, 0},
+        {"failed type 461 cut inside the response part", Frame(PlainBody('g', 5, 461, 0x80000401u, Bytes(3, '\0'))),
+         true, false, true, 7},
     };
     for (const Case& c : cases)
     {
@@ -415,6 +482,50 @@ TEST(SocketIndReceive, ErrorTable)
             EXPECT_EQ(socket.GetErrorCode(), c.error);
         }
         EXPECT_FALSE(socket.IsBusy());
+    }
+}
+
+TEST(SocketIndReceive, BodiesBeyondOnePieceAndAtTheCap)
+{
+    const struct
+    {
+        const char* name;
+        unsigned int bodyLength;
+        bool received;
+    } rows[] = {
+        {"one byte more than a receive piece", JXSocket::kReceivePieceSize + 1, true},
+        {"exactly the cap", JXSocket::kMaxReceivedBodyLength, true},
+        {"one byte above the cap", JXSocket::kMaxReceivedBodyLength + 1, false},
+    };
+    // Header, connection id, the response part and the web base's length field; the project id behind.
+    constexpr unsigned int kOverhead = CJXReqBuffer::kHeaderSize + 4 + 1 + 4 + 4 + 4 + 4;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const unsigned int textLength = row.bodyLength - kOverhead;
+        Bytes details = ResponseDetails();
+        PutLE32(details, textLength);
+        details += Bytes(textLength, 'w');
+        PutLE32(details, 7);
+        const Bytes body = PlainBody('g', 5, 461, 0x401, details);
+        ASSERT_EQ(body.size(), row.bodyLength);
+        FakeSocket socket;
+        socket.SetSocketFlagBits(CJXSocketInd::kFlagConnectSeen, true);
+        socket.Feed(Frame(body));
+        CJXRequest* object = nullptr;
+        EXPECT_EQ(socket.ReceiveRequest(&object, 1, false, nullptr), row.received);
+        std::unique_ptr<CJXRequest> owner(object);
+        auto* web = dynamic_cast<CJXRequestGetCGIURLResp*>(object);
+        ASSERT_EQ(web != nullptr, row.received);
+        if (web != nullptr)
+        {
+            EXPECT_EQ(web->GetWebBaseAddress().GetLength(), textLength);
+            EXPECT_EQ(web->GetProjectId(), 7u);
+        }
+        else
+        {
+            EXPECT_EQ(socket.GetErrorCode(), 3u);
+        }
     }
 }
 
@@ -460,7 +571,7 @@ TEST(SocketIndReceive, FirstErrorStays)
 
 TEST(SocketIndReceive, ResyncSkipsToTheNextHead)
 {
-    const Bytes type461 = PlainBody('g', 5, 461, 0x401, ResponseDetails());
+    const Bytes type461 = PlainBody('g', 5, 461, 0x401, WebAddressDetails(true));
     struct Case
     {
         const char* name;
@@ -647,6 +758,56 @@ TEST(SocketIndHandshake, IgnoredKeyStaysInClear)
     ASSERT_TRUE(client.ReceiveRequest(&response, 1, false, nullptr));
     std::unique_ptr<CJXRequestResponse> owner(response);
     EXPECT_FALSE(client.IsEncrypting());
+}
+
+TEST(SocketIndHandshake, KeyThatAdmitsNoAgreementFailsTheReceive)
+{
+    FakeSocket client;
+    CJXRequestExtensibleConnect connect;
+    ASSERT_TRUE(client.SendRequest(&connect, nullptr));
+
+    // 1 is no public key of the group.
+    FakeSocket server;
+    CJXRequestExtensibleConnectResp answer;
+    answer.PrepareFor(connect);
+    CJXBuffer one;
+    const unsigned char byte = 1;
+    one.AppendToBuffer(&byte, 1);
+    answer.SetPublicKey(one);
+    ASSERT_TRUE(server.SendRequest(&answer, nullptr));
+
+    client.Feed(server.AllWritten());
+    CJXRequestResponse* response = nullptr;
+    EXPECT_FALSE(client.ReceiveRequest(&response, 1, false, nullptr));
+    std::unique_ptr<CJXRequestResponse> owner(response);
+    EXPECT_FALSE(client.IsEncrypting());
+    EXPECT_TRUE(client.HasError());
+    EXPECT_STREQ(reinterpret_cast<const char*>(client.GetErrorText().GetBufferPtr()),
+                 "No connection key could be agreed with the peer's public key.");
+}
+
+TEST(SocketIndReceive, ExchangeDeadlineEndsProgressThatArrivesAtOnce)
+{
+    // Progress messages already waiting never make a read wait, so only the deadline can end them.
+    Bytes stream;
+    for (int i = 0; i < 50; ++i)
+    {
+        Bytes details = ResponseDetails();
+        PutLE32(details, 0);
+        PutLE32(details, 0);
+        PutLE32(details, 0);
+        PutLE32(details, 0);
+        stream += Frame(PlainBody('g', 5, 461, 0x405, details));
+    }
+    FakeSocket socket;
+    socket.SetSocketFlagBits(CJXSocketInd::kFlagConnectSeen, true);
+    socket.Feed(stream);
+    socket.SetExchangeDeadline(1);
+    CJXRequest* object = nullptr;
+    EXPECT_FALSE(socket.ReceiveRequest(&object, 1, false, nullptr));
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(socket.GetErrorCode(), 5u);
+    EXPECT_EQ(socket.position, 0u);
 }
 
 TEST(SocketIndStatics, VersionlessTypes)

@@ -126,6 +126,21 @@ TEST(CWNCryptAES256, MatchesRawOpenSSLByteForByte)
     }
 }
 
+TEST(CWNCryptAES256, KnownAnswerPinsTheKeyDerivation)
+{
+    // Derived apart from our code: EVP_BytesToKey (SHA-1, 14 rounds, salt 6a78574e634b6466) of the bytes
+    // 04 03 02 01 computed in python3 with hashlib, then 16 zero bytes through
+    // `openssl enc -aes-256-ofb -K <key> -iv <iv> -nosalt`.
+    auto cipher = NewCipher();
+    cipher->SetKey(0x01020304u);
+    CJXBuffer buffer;
+    Fill(buffer, Bytes(16, 0));
+    ASSERT_TRUE(cipher->EncryptBuffer(buffer, 0, false));
+    const Bytes expected = {0x0e, 0x9f, 0xcd, 0x10, 0x54, 0xbe, 0x08, 0x2b,
+                            0x3f, 0xc1, 0xd3, 0x2a, 0xd8, 0x56, 0x1f, 0x97};
+    EXPECT_EQ(ToBytes(buffer), expected);
+}
+
 TEST(CWNCryptAES256, EveryBufferStartsTheKeyStreamAfresh)
 {
     auto cipher = NewCipher();

@@ -245,6 +245,19 @@ Stream SendToStream(CJXRequest& message, JXSocketCallback callback = nullptr, Pi
     return socket.sent;
 }
 
+// A file of the contents sent behind a response, compressed with LZW12.
+Stream CompressedStream(const std::string& contents)
+{
+    ScratchFile file(contents);
+    auto response = ResponseFor(file.Path());
+    response->SetFlagBits(CJXRequest::kFlagMayCompress, true);
+    PipeSocket sender;
+    sender.GetSocketCompressor()->SetMode(kCompressorModeLZW12);
+    const Stream stream = SendToStream(*response, nullptr, &sender);
+    EXPECT_TRUE(response->IsFileCompressed());
+    return stream;
+}
+
 class FileTransfer : public ::testing::Test
 {
 protected:
@@ -401,13 +414,7 @@ TEST_F(FileTransfer, CompressedFilesArriveDecompressed)
     {
         SCOPED_TRACE(row.name);
         const std::string contents = Compressible(row.size);
-        ScratchFile file(contents);
-        auto response = ResponseFor(file.Path());
-        response->SetFlagBits(CJXRequest::kFlagMayCompress, true);
-        PipeSocket sender;
-        sender.GetSocketCompressor()->SetMode(kCompressorModeLZW12);
-        const Stream stream = SendToStream(*response, nullptr, &sender);
-        ASSERT_TRUE(response->IsFileCompressed());
+        const Stream stream = CompressedStream(contents);
         EXPECT_LT(stream.size(), contents.size());
 
         PipeSocket receiver;
@@ -420,6 +427,39 @@ TEST_F(FileTransfer, CompressedFilesArriveDecompressed)
         const std::string path = Bytes(back->GetLocalPath());
         EXPECT_EQ(ReadWhole(path), contents);
         back->LocalFilePtr()->Remove();
+    }
+}
+
+TEST_F(FileTransfer, FileThatDecodesPastTheBoundLeavesNothing)
+{
+    struct Row
+    {
+        const char* name;
+        size_t size;
+    };
+    const Row rows[] = {
+        {"below one chunk, through memory", 20000},
+        {"above one chunk, through a temporary file", 3 * kChunk},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::string contents = Compressible(row.size);
+        const Stream stream = CompressedStream(contents);
+
+        // One byte less than the file decodes to stands for the largest size this system compresses.
+        PipeSocket receiver;
+        receiver.GetSocketDecompressor()->SetMaxOutput(contents.size() - 1);
+        std::unique_ptr<CJXRequest> got;
+        EXPECT_FALSE(ReceiveFrom(stream, got, receiver));
+        EXPECT_EQ(receiver.GetErrorCode(), 8u);
+        EXPECT_TRUE(receiver.GetSocketDecompressor()->WasMaxOutputExceeded());
+        EXPECT_LE(receiver.GetSocketDecompressor()->GetDecompressedLength(), contents.size() - 1);
+        EXPECT_TRUE(FolderIsEmpty(m_folder));
+        if (auto* back = dynamic_cast<CJXRequestFileTransferResponse*>(got.get()))
+        {
+            EXPECT_EQ(Bytes(back->GetLocalPath()), "");
+        }
     }
 }
 
@@ -743,7 +783,7 @@ TEST_F(FileTransfer, ResponseBundleWithAFileMember)
     ScratchFile file(contents);
     CJXRequestBundledRequestResponse bundle(kBundleType);
     bundle.AddResponse(ResponseFor(file.Path()).release());
-    bundle.AddResponse(new CJXRequestResponse(static_cast<unsigned short>(461)));
+    bundle.AddResponse(new CJXRequestGetCGIURLResp);
     const Stream stream = SendToStream(bundle);
 
     ResetLog();
@@ -764,8 +804,8 @@ TEST_F(FileTransfer, ResponseBundleWithAFileMember)
 TEST_F(FileTransfer, BundleMissingAMember)
 {
     CJXRequestBundledRequestResponse bundle(kBundleType);
-    bundle.AddResponse(new CJXRequestResponse(static_cast<unsigned short>(461)));
-    bundle.AddResponse(new CJXRequestResponse(static_cast<unsigned short>(461)));
+    bundle.AddResponse(new CJXRequestGetCGIURLResp);
+    bundle.AddResponse(new CJXRequestGetCGIURLResp);
     Stream stream = SendToStream(bundle);
     // Drop the last member.
     const size_t first = 16 + LE32At(stream, 4) + 12;
@@ -786,7 +826,7 @@ TEST_F(FileTransfer, BundleMemberWithABrokenFileIsMarkedFailed)
     ScratchFile file(contents);
     CJXRequestBundledRequestResponse bundle(kBundleType);
     bundle.AddResponse(ResponseFor(file.Path()).release());
-    bundle.AddResponse(new CJXRequestResponse(static_cast<unsigned short>(461)));
+    bundle.AddResponse(new CJXRequestGetCGIURLResp);
     Stream stream = SendToStream(bundle);
     // The first member's closing CRC sits right before the second member's head.
     const size_t first = 16 + LE32At(stream, 4) + 12;

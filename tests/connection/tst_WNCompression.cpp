@@ -319,6 +319,40 @@ TEST_F(CompressionTest, MaximumOutput)
     EXPECT_EQ(compressor.GetErrorText(), nullptr);
 }
 
+TEST_F(CompressionTest, DecodingStopsAtTheMaximumOutput)
+{
+    const Bytes plain = RandomBytes(3000, 5);
+    const Bytes packed = Compress(plain);
+    CWNDecompressor decompressor;
+    // The largest file the transfers compress (2147483646 bytes) bounds every stream by default.
+    EXPECT_EQ(decompressor.GetMaxOutput(), 2147483646ull);
+    const struct
+    {
+        const char* name;
+        unsigned long long max;
+        int result;
+        bool exceeded;
+    } rows[] = {
+        {"bound equal to the plain length", plain.size(), 0, false},
+        {"bound one byte short", plain.size() - 1, 1, true},
+        {"bound of zero", 0, 1, true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        decompressor.SetMaxOutput(row.max);
+        Bytes out;
+        EXPECT_EQ(Decompress(packed, out, decompressor), row.result);
+        EXPECT_EQ(decompressor.WasMaxOutputExceeded(), row.exceeded);
+        EXPECT_LE(decompressor.GetDecompressedLength(), row.max);
+        EXPECT_LE(out.size(), row.max);
+        if (!row.exceeded)
+        {
+            EXPECT_EQ(out, plain);
+        }
+    }
+}
+
 TEST_F(CompressionTest, BufferCandidates)
 {
     EXPECT_FALSE(CWNCompressor::IsBufferCandidateForCompression(CJXBuffer(1023)));

@@ -3,8 +3,8 @@
 # the browser stand-in, against the stand-in server program:
 #  - in clear and with encryption on, the browser is started with exactly the converted address as its
 #    only argument, the program exits 0, and the browser keeps running (and writing) after the exit;
-#  - a server failure code shows one critical box titled "Corvanta URL Redirector"; Return answers it
-#    and the program exits 0 without starting the browser.
+#  - a server failure code and each hostile answer of the stand-in show one critical box titled
+#    "Corvanta URL Redirector"; Return answers it and the program exits 0 without starting the browser.
 set -u
 program=$(realpath "$1")
 standins=$(realpath "$2")
@@ -77,32 +77,46 @@ for encryption in off on; do
   wait "$server_pid" 2>/dev/null
 done
 
-# A failure code from the server: one box, answered, exit 0, no browser.
-record="$work/browser-failure"
-if start_server failure --failure-code=1 --encryption=on; then
+# Hostile answers from the server: each shows one box within a bounded time; Return answers it and the
+# program exits 0 without starting the browser. (Answers that only stall are bounded by the program's
+# 120-second wait; the connection tests prove that bound with short time-outs.)
+hostile_rows=(
+  "failure-code-1 --failure-code=1"
+  "failed-code-zero --misbehave=failed-code-zero"
+  "cut-after-web-address --misbehave=cut-after-web-address"
+  "unusable-key --misbehave=unusable-key"
+  "close-mid-body --misbehave=close-mid-body"
+  "bad-checksum --misbehave=bad-checksum"
+)
+for row in "${hostile_rows[@]}"; do
+  read -r name options <<< "$row"
+  record="$work/browser-$name"
+  # shellcheck disable=SC2086 # the options are words of their own
+  if ! start_server "$name" --encryption=on $options; then
+    fail "$name: the stand-in server gave no port"
+    continue
+  fi
   link="jxstudio://127.0.0.1:$port//P/dfct?recordID=42"
-  JX_BROWSER_RECORD="$record" "$program" "$link" > "$work/stdout-failure" 2>&1 &
+  JX_BROWSER_RECORD="$record" "$program" "$link" > "$work/stdout-$name" 2>&1 &
   JX_APP_PID=$!
   if window=$(jx_wait_window "Corvanta URL Redirector" 20); then
     xdotool windowfocus --sync "$window" 2>/dev/null || true
     xdotool key --clearmodifiers Return
   else
-    fail "failure: no box appeared"
+    fail "$name: no box appeared within 20 seconds"
   fi
   jx_wait_exit "$JX_APP_PID" 15
   status=$JX_EXIT_STATUS
   JX_APP_PID=
-  [ "$status" = 0 ] || fail "failure: exit status $status"
-  [ -e "$record" ] && fail "failure: the browser was started"
+  [ "$status" = 0 ] || fail "$name: exit status $status"
+  [ -e "$record" ] && fail "$name: the browser was started"
   kill "$server_pid" 2>/dev/null
   wait "$server_pid" 2>/dev/null
-else
-  fail "failure: the stand-in server gave no port"
-fi
+done
 
 rm -rf "$work"
 if [ "$failures" != 0 ]; then
   echo "$failures failure(s)"
   exit 1
 fi
-echo "web road: browser started with the address in clear and encrypted, failure box answered, exit 0"
+echo "web road: browser started with the address in clear and encrypted, failure and hostile-answer boxes answered, exit 0"

@@ -107,6 +107,23 @@ bool SendFaulty(CRecordingSocket& socket, CJXRequestResponse& response, StandinM
     switch (fault)
     {
     case StandinMisbehaviour::kCloseMidBody: SendRaw(socket, frame.substr(0, 16 + length / 2)); return false;
+    case StandinMisbehaviour::kCutAfterWebAddress:
+    {
+        // A frame that is sound in itself around a message whose last field (the project id) is gone.
+        CJXReqBuffer* whole = nullptr;
+        response.ConvertRequestToBuffer(&whole, true);
+        if (whole == nullptr)
+            return false;
+        CJXBuffer bytes;
+        bytes.AppendToBuffer(whole->GetBufferPtr(), whole->GetLength() - 4);
+        delete whole;
+        CJXReqBuffer cut;
+        cut.LoadBufferFromBuffer(bytes);
+        const unsigned int cutChecksum = cut.GetChecksum();
+        if (socket.IsEncrypting())
+            socket.GetCipher()->EncryptBuffer(cut, 0, false);
+        return SendRaw(socket, FrameByHand(cut.GetBufferPtr(), cut.GetLength(), cutChecksum, false));
+    }
     case StandinMisbehaviour::kGarbageBeforeHead: return SendRaw(socket, std::string(20, 'x') + frame);
     default: return SendRaw(socket, frame);
     }
@@ -276,7 +293,15 @@ void CJXStandinServer::Serve(int descriptor)
             auto* connect = new CJXRequestExtensibleConnectResp;
             connect->PrepareFor(*request);
             const auto* offered = dynamic_cast<CDiffieHellmanParticipant_2014*>(request);
-            if (m_options.encryption == StandinEncryption::kWithKey && offered != nullptr)
+            if (m_options.misbehaviour == StandinMisbehaviour::kUnusableKey)
+            {
+                // 1 is no public key of the group: no agreement can come of it.
+                CJXBuffer one;
+                const unsigned char byte = 1;
+                one.AppendToBuffer(&byte, 1);
+                connect->SetPublicKey(one);
+            }
+            else if (m_options.encryption == StandinEncryption::kWithKey && offered != nullptr)
             {
                 CJXBuffer myKey;
                 if (socket.SetupEncryptionWithClientsPublicKey(offered->GetPublicKey(), myKey))
@@ -295,7 +320,7 @@ void CJXStandinServer::Serve(int descriptor)
         {
             auto* web = new CJXRequestGetCGIURLResp;
             web->PrepareFor(*request);
-            if (m_options.failureCode != 0)
+            if (m_options.failureCode != 0 || m_options.misbehaviour == StandinMisbehaviour::kFailedCodeZero)
             {
                 web->SetErrorCode(static_cast<unsigned char>(m_options.failureCode));
                 web->SetFlagBits(CJXRequest::kFlagFailed, true);
@@ -334,7 +359,43 @@ void CJXStandinServer::Serve(int descriptor)
             case StandinMisbehaviour::kBadChecksum:
             case StandinMisbehaviour::kBadTail:
             case StandinMisbehaviour::kWrongVersionByte:
-            case StandinMisbehaviour::kGarbageBeforeHead: goOn = SendFaulty(socket, *response, fault); break;
+            case StandinMisbehaviour::kGarbageBeforeHead:
+            case StandinMisbehaviour::kCutAfterWebAddress: goOn = SendFaulty(socket, *response, fault); break;
+            case StandinMisbehaviour::kDrip:
+            {
+                // A head that promises a large body, then a byte every half second until told to stop.
+                std::string head("TEST", 4);
+                PutLE32(head, 1u << 20);
+                PutLE32(head, 0);
+                head.append("DRIM", 4);
+                goOn = SendRaw(socket, head);
+                while (goOn && !m_stop && std::chrono::steady_clock::now() < end)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                    goOn = SendRaw(socket, std::string(1, 'x'));
+                }
+                goOn = false;
+                break;
+            }
+            case StandinMisbehaviour::kStatusForever:
+            case StandinMisbehaviour::kStatusFlood:
+            {
+                const auto pause = std::chrono::milliseconds(fault == StandinMisbehaviour::kStatusForever ? 1000 : 20);
+                long long done = 0;
+                while (goOn && !m_stop && std::chrono::steady_clock::now() < end)
+                {
+                    CJXRequestStatusResponse status(seen.type);
+                    status.SetRequestId(seen.id);
+                    status.SetErrorText(CJXString("Working."));
+                    ++done;
+                    status.SetProgress(done, done + 1);
+                    status.SetFlagBits(CJXRequest::kFlagNoFlushBeforeSend, true);
+                    goOn = socket.SendRequest(&status, nullptr);
+                    std::this_thread::sleep_for(pause);
+                }
+                goOn = false;
+                break;
+            }
             case StandinMisbehaviour::kStatusBeforeAnswer:
                 for (unsigned int i = 0; i < m_options.statusMessages; ++i)
                 {
@@ -389,6 +450,12 @@ bool CJXStandinServer::ParseMisbehaviour(const std::string& name, StandinMisbeha
         {"wrong-type", StandinMisbehaviour::kWrongType},
         {"wrong-id", StandinMisbehaviour::kWrongId},
         {"silence", StandinMisbehaviour::kSilence},
+        {"failed-code-zero", StandinMisbehaviour::kFailedCodeZero},
+        {"cut-after-web-address", StandinMisbehaviour::kCutAfterWebAddress},
+        {"drip", StandinMisbehaviour::kDrip},
+        {"status-forever", StandinMisbehaviour::kStatusForever},
+        {"status-flood", StandinMisbehaviour::kStatusFlood},
+        {"unusable-key", StandinMisbehaviour::kUnusableKey},
     };
     for (const auto& entry : kNames)
     {

@@ -33,7 +33,16 @@ enum class StandinMisbehaviour
     kStatusBeforeAnswer,
     kWrongType,
     kWrongId,
-    kSilence
+    kSilence,
+    // Hostile answers: a failure flag with error code 0; a web-address answer cut after the web base;
+    // a head, then one body byte every half second for ever; a progress message every second for ever;
+    // progress messages as fast as they go; a connect answer whose public key admits no agreement.
+    kFailedCodeZero,
+    kCutAfterWebAddress,
+    kDrip,
+    kStatusForever,
+    kStatusFlood,
+    kUnusableKey
 };
 
 struct StandinServerOptions
