@@ -1,6 +1,5 @@
 #include "CJXTempFile.h"
 
-#include <cstring>
 #include <memory>
 
 CJXTempFile::CJXTempFile() : m_created(0) {}
@@ -19,9 +18,7 @@ void CJXTempFile::Initialize(const CJXString& path)
 
 void CJXTempFile::LetGoOfCreatedFileFor(const CJXString& path)
 {
-    const unsigned int n = path.GetLength();
-    const bool same = n == m_path.GetLength() && (n == 0 || std::memcmp(path.GetBufferPtr(), m_path.GetBufferPtr(), n) == 0);
-    if (!same)
+    if (!path.BufferCompare(m_path))
         RemoveCreatedTempFileIfNeeded();
 }
 

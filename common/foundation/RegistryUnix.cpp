@@ -171,7 +171,8 @@ bool ReadSettingsBytes(const std::string& path, std::string& bytes, bool& notReg
 }
 
 // A settings file is bytes: a value another program wrote in another encoding must come back as
-// it was. Only a UTF-16 file (told by its mark) is decoded, as every text file of the system is.
+// it was. Only a file whose mark tells another form is decoded as every text file of the system is
+// (UTF-16; UTF-32 is refused and reads as blank).
 std::string SettingsText(const std::string& bytes)
 {
     const unsigned char* raw = reinterpret_cast<const unsigned char*>(bytes.data());

@@ -6,7 +6,6 @@
 #include "CJXSubFile.h"
 #include "CJXTempFile.h"
 #include "JXFileTestHelpers.h"
-#include "JXUnprivileged.h"
 #include "WNDateTime.h"
 
 #include <gtest/gtest.h>
@@ -833,23 +832,16 @@ TEST(CJXFileReplaceCharSequence, KeepsWhatTheFileIs)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        if (row.otherOwner && !JXTest::IsRoot()) {
-            std::printf("skipped \"%s\": only root can give a file to another owner\n", row.name);
+        if (row.otherOwner && !CanGiveToAnotherOwner(row.name))
             continue;
-        }
         TempDir dir;
-        ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
         const std::string folder = dir / "folder";
-        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
         const std::string path = folder + "/text";
-        WriteFile(path, "old line\n");
-        if (row.unprivileged) {
-            ASSERT_TRUE(JXTest::GiveToUnprivileged(folder));
-        }
-        if (row.otherOwner) {
-            ASSERT_EQ(::chown(path.c_str(), JXTest::kOtherOwnerUid, JXTest::kOtherOwnerGid), 0);
-        }
-        ASSERT_EQ(::chmod(path.c_str(), row.mode), 0);
+        GuardedFile how;
+        how.mode = row.mode;
+        how.unprivileged = row.unprivileged;
+        how.otherOwner = row.otherOwner;
+        ASSERT_TRUE(MakeGuardedFile(dir, folder, "text", "old line\n", how));
         if (row.hardLink) {
             ASSERT_EQ(::link(path.c_str(), (folder + "/other name").c_str()), 0);
         }

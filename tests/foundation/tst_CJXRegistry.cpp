@@ -3,7 +3,6 @@
 #include "CJXString.h"
 #include "JXFileTestHelpers.h"
 #include "JXSysUtils.h"
-#include "JXUnprivileged.h"
 #include "LArray.h"
 
 #include <gtest/gtest.h>
@@ -330,22 +329,16 @@ TEST(CJXRegistrySave, PermissionsTable)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        if (row.otherOwner && !JXTest::IsRoot()) {
-            std::printf("skipped \"%s\": only root can give a file to another owner\n", row.name);
+        if (row.otherOwner && !CanGiveToAnotherOwner(row.name))
             continue;
-        }
         TempDir dir;
-        ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
         const std::string folder = dir / "settings";
-        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
         const std::string path = folder + "/s.conf";
-        WriteFile(path, "k:old\n");
-        ASSERT_TRUE(JXTest::GiveToUnprivileged(folder));
-        if (row.otherOwner) {
-            ASSERT_EQ(::chown(path.c_str(), JXTest::kOtherOwnerUid, JXTest::kOtherOwnerGid), 0);
-        }
-        ASSERT_EQ(::chmod(path.c_str(), row.fileMode), 0);
-        ASSERT_EQ(::chmod(folder.c_str(), row.folderMode), 0);
+        GuardedFile how;
+        how.mode = row.fileMode;
+        how.folderMode = row.folderMode;
+        how.otherOwner = row.otherOwner;
+        ASSERT_TRUE(MakeGuardedFile(dir, folder, "s.conf", "k:old\n", how));
         const struct stat64 before = StatOf(path);
 
         const std::string failure = JXTest::RunUnprivileged([&]() -> std::string {
@@ -396,10 +389,8 @@ TEST(CJXRegistrySave, KeepsWhatTheFileIs)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        if (row.otherOwner && !JXTest::IsRoot()) {
-            std::printf("skipped \"%s\": only root can give a file to another owner\n", row.name);
+        if (row.otherOwner && !CanGiveToAnotherOwner(row.name))
             continue;
-        }
         TempDir dir;
         const std::string path = dir / "s.conf";
         WriteFile(path, "k:old\n");
@@ -490,6 +481,13 @@ TEST(CJXRegistrySave, BytesSurvive)
         {"UTF-16 little-endian is still decoded", std::string("\xFF\xFE" "k\0:\0v\0\xE9\0", 10), {{"k", "v\xC3\xA9"}},
          "k:v\xC3\xA9\nb:2\n"},
         {"UTF-8 mark with bytes that are not UTF-8", "\xEF\xBB\xBFk:\xE9\n", {{"k", "\xE9"}}, "k:\xE9\nb:2\n"},
+        // A first key that begins like a byte-order mark is saved behind a real one, which the reader drops.
+        {"UTF-8 mark in a later key", "a:1\n\xEF\xBB\xBFz:2\n", {{"a", "1"}, {"\xEF\xBB\xBFz", "2"}},
+         "\xEF\xBB\xBF\xEF\xBB\xBFz:2\nb:2\na:1\n"},
+        {"UTF-16 mark bytes in a later key", "a:1\n\xFF\xFEz:2\n", {{"a", "1"}, {"\xFF\xFEz", "2"}},
+         "\xEF\xBB\xBF\xFF\xFEz:2\nb:2\na:1\n"},
+        {"big-endian UTF-16 mark bytes", "a:1\n\xFE\xFFz:2\n", {{"a", "1"}, {"\xFE\xFFz", "2"}},
+         "\xEF\xBB\xBF\xFE\xFFz:2\nb:2\na:1\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -501,45 +499,15 @@ TEST(CJXRegistrySave, BytesSurvive)
         EXPECT_EQ(CacheOf(store), row.read);
         ASSERT_TRUE(store.SetProperty("b", "2"));
         EXPECT_EQ(ReadFile(path), row.afterSave);
+        CJXRegistry again(CJXRegistryInd::kClientCGI, CJXRegistryInd::kLocationSystem, path.c_str());
+        ASSERT_TRUE(again.Init());
+        EXPECT_EQ(CacheOf(again), CacheOf(store)) << "what was saved reads back the same";
     }
     TempDir dir;
     const std::string path = dir / "s.conf";
     CJXRegistry store(CJXRegistryInd::kClientCGI, CJXRegistryInd::kLocationSystem, path.c_str());
     ASSERT_TRUE(store.SetProperty("clientloc", "/home/jos\xE9/client"));
     EXPECT_EQ(ReadFile(path), "clientloc:/home/jos\xE9/client\n") << "a value is stored as given";
-}
-
-// Keys that begin with the bytes of a byte-order mark read back as they were saved.
-TEST(CJXRegistrySave, KeysThatLookLikeAByteOrderMark)
-{
-    struct Row {
-        const char* name;
-        std::string contents;
-        Pairs read;
-        std::string saved;
-    };
-    const Row rows[] = {
-        {"UTF-8 mark in a later key", "a:1\n\xEF\xBB\xBFz:2\n", {{"a", "1"}, {"\xEF\xBB\xBFz", "2"}},
-         "\xEF\xBB\xBF\xEF\xBB\xBFz:2\na:1\n"},
-        {"UTF-16 mark bytes in a later key", "a:1\n\xFF\xFEz:2\n", {{"a", "1"}, {"\xFF\xFEz", "2"}},
-         "\xEF\xBB\xBF\xFF\xFEz:2\na:1\n"},
-        {"big-endian UTF-16 mark bytes", "a:1\n\xFE\xFFz:2\n", {{"a", "1"}, {"\xFE\xFFz", "2"}},
-         "\xEF\xBB\xBF\xFE\xFFz:2\na:1\n"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        TempDir dir;
-        const std::string path = dir / "s.conf";
-        WriteFile(path, row.contents);
-        CJXRegistry store(CJXRegistryInd::kClientCGI, CJXRegistryInd::kLocationSystem, path.c_str());
-        ASSERT_TRUE(store.Init());
-        EXPECT_EQ(CacheOf(store), row.read);
-        ASSERT_TRUE(store.SaveProperties());
-        EXPECT_EQ(ReadFile(path), row.saved);
-        CJXRegistry again(CJXRegistryInd::kClientCGI, CJXRegistryInd::kLocationSystem, path.c_str());
-        ASSERT_TRUE(again.Init());
-        EXPECT_EQ(CacheOf(again), row.read);
-    }
 }
 
 TEST(CJXRegistrySave, SurvivesAKilledSave)
