@@ -112,11 +112,16 @@ bool CJXRUserPrefs::FlushToReg(CJXString* error)
 {
     CJXRegistry store(CJXRegistryInd::kClientURLRedirector, CJXRegistryInd::kLocationPerUser, nullptr);
     InitRegistry(store);
+    // One save for all four, so a run killed half-way leaves all old or all new values.
+    store.SetOnlyWriteSettingsToCache(true);
     store.SetProperty(kLinkOpenPrefPropName, Bytes(CJXString::fromInt(m_linkOpenPref)), 0);
     store.SetProperty(kClientPathName, Bytes(m_clientPath), 0);
     store.SetProperty(kDefaultClientTimeoutName, Bytes(CJXString::fromInt(m_defaultClientTimeout)), 0);
     store.SetProperty(kBrowserPathName, Bytes(m_browserPath), 0);
-    if (store.SaveProperties())
+    const bool saved = store.SaveProperties();
+    // A failed save is not tried again when the store goes.
+    store.SetOnlyWriteSettingsToCache(false);
+    if (saved)
         return true;
     if (error != nullptr)
     {

@@ -953,25 +953,16 @@ bool CJXFile::GetTempFilename(CJXString& out, const CJXString& directory)
     }
     pattern += "/JXfXXXXXX";
     const int fd = ::mkstemp64(pattern.data());
-    if (fd >= 0) {
-        ::close(fd);
-        SetRaw(out, pattern);
-        return true;
+    if (fd < 0) {
+        // Never somewhere else (such as the working directory): the caller chose the folder.
+        const int saved = errno;
+        out.Empty(1);
+        errno = saved;
+        return false;
     }
-    const std::string base = "JXtemp" + std::to_string(static_cast<long long>(::time(nullptr)));
-    std::string name = base;
-    for (int suffix = 0; suffix <= 100; ++suffix) {
-        if (suffix != 0)
-            name = base + std::to_string(suffix);
-        const int created = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0660);
-        if (created >= 0) {
-            ::close(created);
-            SetRaw(out, name);
-            return true;
-        }
-    }
-    SetRaw(out, name);
-    return false;
+    ::close(fd);
+    SetRaw(out, pattern);
+    return true;
 }
 
 bool CJXFile::CreateTempFile(const CJXString& directory)

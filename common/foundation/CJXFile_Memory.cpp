@@ -11,6 +11,7 @@
 
 using JXSysUtilsPrivate::MakePath;
 using JXSysUtilsPrivate::PathString;
+using JXSysUtilsPrivate::SaveWholeFile;
 
 namespace {
 
@@ -82,26 +83,13 @@ bool CJXFile::ReplaceCharSequence(const char* from, const char* to)
     if (IsMemFile() || IsSubFile())
         return CreateFromMemFile(memory, nullptr);
 
-    // Write beside the file and rename over it, so a failed write leaves the file as it was; a
-    // link keeps pointing at the rewritten file.
-    char* resolved = ::realpath(PathString(m_path).c_str(), nullptr);
-    if (!resolved) {
-        SetError(kErrorSystem);
-        return false;
-    }
-    const std::string real(resolved);
-    std::free(resolved);
-    CJXString temporary = MakePath(real + ".XXXXXX");
-    if (!jx_mktemp(temporary)) {
-        SetError(kErrorSystem);
-        return false;
-    }
-    CJXFile rewritten(temporary);
-    if (!rewritten.CreateFromMemFile(memory, nullptr) || !rewritten.Rename(MakePath(real), true)) {
-        m_errorText = rewritten.GetErrorText();
-        if (m_errorText.GetLength() == 0)
-            SetError(kErrorSystem);
-        jx_remove(temporary);
+    // Saved as settings files are: a failed write leaves the file as it was, a file this process may
+    // not write is refused, and owner, mode, hard links and a link to the file are kept.
+    std::string error;
+    bool openFailed = false;
+    const CJXBuffer& contents = memory.GetContents();
+    if (!SaveWholeFile(PathString(m_path), contents.GetBufferPtr(), memory.GetLength(), error, openFailed)) {
+        m_errorText = MakePath(error);
         return false;
     }
     return true;

@@ -16,11 +16,46 @@ void CJXTempFile::Initialize(const CJXString& path)
     m_created = 0;
 }
 
+void CJXTempFile::LetGoOfCreatedFileFor(const CJXString& path)
+{
+    if (!path.BufferCompare(m_path))
+        RemoveCreatedTempFileIfNeeded();
+}
+
+bool CJXTempFile::Open(const CJXString& path, int mode)
+{
+    LetGoOfCreatedFileFor(path);
+    return CJXFile::Open(path, mode);
+}
+
+bool CJXTempFile::OpenReadWrite(const CJXString& path)
+{
+    LetGoOfCreatedFileFor(path);
+    return CJXFile::OpenReadWrite(path);
+}
+
+bool CJXTempFile::Remove()
+{
+    // Whatever comes to be at the path later is not ours.
+    m_created = 0;
+    return CJXFile::Remove();
+}
+
+bool CJXTempFile::Rename(const CJXString& target, bool overwrite)
+{
+    if (!CJXFile::Rename(target, overwrite))
+        return false;
+    // The file now has a name the caller chose, so it is the caller's.
+    m_created = 0;
+    return true;
+}
+
 void CJXTempFile::RemoveCreatedTempFileIfNeeded()
 {
-    if (m_created)
+    if (m_created) {
+        m_created = 0;
         CJXFile::Remove();
-    m_created = 0;
+    }
 }
 
 bool CJXTempFile::CreateTempFile(const CJXString&)

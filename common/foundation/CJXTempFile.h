@@ -11,6 +11,14 @@ public:
     ~CJXTempFile() override;
 
     void Initialize(const CJXString& path) override;
+    using CJXFile::Open;
+    using CJXFile::OpenReadWrite;
+    // Taking another path lets go of the created file as Initialize does.
+    bool Open(const CJXString& path, int mode) override;
+    bool OpenReadWrite(const CJXString& path) override;
+    // The file is gone or belongs elsewhere afterwards: the object no longer removes anything.
+    bool Remove() override;
+    bool Rename(const CJXString& target, bool overwrite) override;
     bool CreateTempFile(const CJXString& directory) override;
     bool CreateTempFile(const CJXString* directory) override;
     bool CreateFromMemFile(CJXMemFile& memFile, unsigned int* crc) override;
@@ -26,6 +34,8 @@ public:
     static bool GenerateTempFile(CJXString& path, CJXString* error);
 
 private:
+    void LetGoOfCreatedFileFor(const CJXString& path);
+
     unsigned char m_created;
 };
 

@@ -29,34 +29,6 @@ int AccessModeFor(char mode)
     }
 }
 
-// Closes a descriptor when the scope ends, keeping errno as the failing call left it.
-class StDescriptor
-{
-public:
-    explicit StDescriptor(int fd) : m_fd(fd) {}
-    ~StDescriptor() { CloseKeepingErrno(); }
-    StDescriptor(const StDescriptor&) = delete;
-    StDescriptor& operator=(const StDescriptor&) = delete;
-    int Get() const { return m_fd; }
-    bool Close()
-    {
-        if (m_fd < 0)
-            return true;
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    void CloseKeepingErrno()
-    {
-        const int saved = errno;
-        Close();
-        errno = saved;
-    }
-    int m_fd;
-};
-
 std::string ChildPath(const std::string& dir, const std::string& name)
 {
     std::string child = dir;
@@ -127,6 +99,7 @@ using JXSysUtilsPrivate::MakePath;
 using JXSysUtilsPrivate::PathBytes;
 using JXSysUtilsPrivate::PathString;
 using JXSysUtilsPrivate::SetRaw;
+using JXSysUtilsPrivate::StDescriptor;
 
 // ---- tests and status ----
 

@@ -1,6 +1,7 @@
 #include "RegistryUnix.h"
 
 #include "CJXFile.h"
+#include "CJXMemFile.h"
 #include "JXPathUtils.h"
 #include "JXSysUtils.h"
 #include "JXSysUtilsPrivate.h"
@@ -22,7 +23,9 @@
 using JXSysUtilsPrivate::MakePath;
 using JXSysUtilsPrivate::PathBytes;
 using JXSysUtilsPrivate::PathString;
+using JXSysUtilsPrivate::SaveWholeFile;
 using JXSysUtilsPrivate::SetRaw;
+using JXSysUtilsPrivate::StDescriptor;
 
 const char* const CJXRegistryInd::kDefaultMaxNumTRsToGen = "5000";
 const char* const CJXRegistryInd::kDefaultMaxNumTCsToGenForResults = "1000";
@@ -33,6 +36,7 @@ const char kTextNameMissing[] =
     "There was an error initializing the configuration file. The configuration file name was missing.";
 const char kTextCouldNotRead[] = "Could not read configuration file: ";
 const char kTextBlank[] = " could not be read or is blank.\n";
+const char kTextNotAFile[] = " (not a regular file)\n";
 const char kTextNotCreatedStart[] = "The configuration file <";
 const char kTextNotCreatedEnd[] = "> did not exist and could not be created.";
 const char kTextFileErrorStart[] = "Configuration file error [";
@@ -50,6 +54,7 @@ const char kSystemFolder[] = "/etc/";
 const char kProjectsFolder[] = "/.wendmar/projects/";
 
 constexpr unsigned int kSaveBytesPerPair = 30;
+constexpr size_t kLargestTextFile = 0xFFFFFFFEu;
 
 struct FileTableEntry
 {
@@ -125,68 +130,65 @@ CJXString Text(const std::string& bytes)
     return MakePath(bytes);
 }
 
-std::string SystemErrorText()
+const char kByteOrderMarkUTF8[] = "\xEF\xBB\xBF";
+
+// Whether text that starts so would be read back as a byte-order mark (UTF-8, UTF-16 either way).
+bool StartsLikeAMark(const std::string& text)
 {
-    return std::strerror(errno);
+    return StartsWith(text, kByteOrderMarkUTF8) || StartsWith(text, "\xFF\xFE") || StartsWith(text, "\xFE\xFF");
 }
 
-// Writes the whole text beside the file and renames it over the file, so an interrupted save
-// leaves the old file whole. The file keeps its mode; a new one gets 0666 less the umask.
-bool WriteWholeFile(const std::string& path, const std::string& text, std::string& error, bool& openFailed)
+// The file's bytes, or false with errno set. A pipe, device or folder is refused before it is read,
+// as reading one could wait for ever or never end.
+bool ReadSettingsBytes(const std::string& path, std::string& bytes, bool& notRegular)
 {
-    openFailed = false;
-    std::string target = path;
+    notRegular = false;
+    StDescriptor fd(::open64(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat64 info;
-    if (::lstat64(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        // Replace the file the link names, not the link.
-        char resolved[PATH_MAX];
-        if (::realpath(path.c_str(), resolved))
-            target = resolved;
-    }
-    mode_t mode;
-    if (::stat64(target.c_str(), &info) == 0) {
-        mode = info.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    std::string temporary = target + ".XXXXXX";
-    const int fd = ::mkstemp64(temporary.data());
-    if (fd < 0) {
-        openFailed = true;
-        error = SystemErrorText();
+    if (fd.Get() < 0 || ::fstat64(fd.Get(), &info) != 0)
+        return false;
+    if (!S_ISREG(info.st_mode)) {
+        notRegular = true;
         return false;
     }
-    bool ok = ::fchmod(fd, mode) == 0;
-    size_t done = 0;
-    while (ok && done < text.size()) {
-        const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-        if (put < 0 && errno == EINTR)
+    bytes.clear();
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd.Get(), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
             continue;
-        if (put <= 0) {
-            if (put == 0)
-                errno = ENOSPC;
-            ok = false;
-            break;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        // The same bound as any text file the system loads.
+        if (bytes.size() + static_cast<size_t>(got) > kLargestTextFile) {
+            errno = EFBIG;
+            return false;
         }
-        done += static_cast<size_t>(put);
+        bytes.append(chunk, static_cast<size_t>(got));
     }
-    if (ok && ::fsync(fd) != 0)
-        ok = false;
-    if (!ok)
-        error = SystemErrorText();
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = SystemErrorText();
-    }
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = SystemErrorText();
-    }
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
+}
+
+// A settings file is bytes: a value another program wrote in another encoding must come back as
+// it was. Only a file whose mark tells another form is decoded as every text file of the system is
+// (UTF-16; UTF-32 is refused and reads as blank).
+std::string SettingsText(const std::string& bytes)
+{
+    const unsigned char* raw = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned int n = static_cast<unsigned int>(bytes.size());
+    if (n == 0 || CJXString::IsLegalUTF8String(raw, n))
+        return bytes;
+    CJXMemFile memory;
+    memory.Open(CJXFile::kOpenCreate);
+    memory.Write(static_cast<const void*>(raw), n);
+    memory.Close();
+    const int mark = memory.GetFileBOM();
+    if (mark == CJXFile::kBOMNone || mark == CJXFile::kBOMUTF8)
+        return bytes;
+    CJXString decoded;
+    decoded.LoadFromFile(memory, nullptr, nullptr);
+    return PathString(decoded);
 }
 
 NamedPair* PairAt(const AssocArray& cache, uint32_t position)
@@ -395,19 +397,15 @@ bool CJXRegistry::InitFromFile(const CJXString& path, AssocArray& cache, LList* 
         m_lastError = kTextNameMissing;
         return false;
     }
-    {
-        CJXFile file(path);
-        if (!file.OpenReadOnly()) {
-            m_lastError = Text(kTextCouldNotRead + name + "\n");
-            return false;
-        }
-        file.Close();
+    std::string bytes;
+    bool notRegular = false;
+    if (!ReadSettingsBytes(name, bytes, notRegular)) {
+        m_lastError = Text(kTextCouldNotRead + name + (notRegular ? kTextNotAFile : "\n"));
+        return false;
     }
-    CJXString loaded;
-    loaded.LoadFromFile(path, nullptr, nullptr);
-    std::string text = PathString(loaded);
+    std::string text = SettingsText(bytes);
     // A byte-order mark belongs to the file, not to the first key.
-    if (StartsWith(text, "\xEF\xBB\xBF"))
+    if (StartsWith(text, kByteOrderMarkUTF8))
         text.erase(0, 3);
     if (text.empty()) {
         m_lastError = Text(name + kTextBlank);
@@ -416,7 +414,8 @@ bool CJXRegistry::InitFromFile(const CJXString& path, AssocArray& cache, LList* 
 
     size_t lineStart = 0;
     while (lineStart <= text.size()) {
-        size_t lineEnd = text.find('\n', lineStart);
+        // A NUL byte (a torn or padded file) ends a pair as a line feed does, so the pairs behind it stay.
+        size_t lineEnd = text.find_first_of(std::string("\n\0", 2), lineStart);
         if (lineEnd == std::string::npos)
             lineEnd = text.size();
         std::string line = text.substr(lineStart, lineEnd - lineStart);
@@ -466,7 +465,8 @@ bool CJXRegistry::GetProperty(const char* key, CJXString& value, const CJXString
 bool CJXRegistry::SetProperty(const char* key, const char* value, int index)
 {
     const CJXString full = FullKey(key, index);
-    const CJXString newValue(value ? value : "");
+    // The bytes as given: a path need not be UTF-8.
+    const CJXString newValue = Text(value ? value : "");
     if (!IsStorableKey(full) || !IsStorableValue(newValue)) {
         m_lastError = Text(kTextUnableToSet + PathString(full) + kTextUnstorable);
         return false;
@@ -547,14 +547,13 @@ bool CJXRegistry::SaveProperties(const AssocArray& cache)
         text += PathString(pair->GetValue());
         text += '\n';
     }
+    // A first key that begins like a byte-order mark gets a real one before it, which the reader drops.
+    if (StartsLikeAMark(text))
+        text.insert(0, kByteOrderMarkUTF8);
     const std::string path = PathString(m_filePath);
     std::string error;
     bool openFailed = false;
-    if (path.empty()) {
-        errno = ENOENT;
-        error = SystemErrorText();
-        openFailed = true;
-    } else if (WriteWholeFile(path, text, error, openFailed)) {
+    if (SaveWholeFile(path, text.data(), text.size(), error, openFailed)) {
         m_dirty = false;
         return true;
     }

@@ -5,7 +5,9 @@
 // and writes, and conversions between std::string bytes and CJXString.
 
 #include "CJXString.h"
+#include "JXUnprivileged.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -113,6 +115,40 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// Whether a table row that needs a file of another owner can run here; says so when it cannot.
+inline bool CanGiveToAnotherOwner(const char* row)
+{
+    if (JXTest::IsRoot())
+        return true;
+    std::printf("skipped \"%s\": only root can give a file to another owner\n", row);
+    return false;
+}
+
+// How a test file is set up for a permission check.
+struct GuardedFile
+{
+    unsigned int mode = 0644;
+    unsigned int folderMode = 0755;
+    bool unprivileged = true;  // folder and file belong to the unprivileged user
+    bool otherOwner = false;   // then the file belongs to another owner
+};
+
+// folder/name holding the contents, inside dir (which the unprivileged user may pass), set up as
+// asked; the modes are set last. False when a step failed.
+inline bool MakeGuardedFile(const TempDir& dir, const std::string& folder, const std::string& name,
+                            const std::string& contents, const GuardedFile& how)
+{
+    const std::string path = folder + "/" + name;
+    if (::chmod(dir.Path().c_str(), 0755) != 0 || ::mkdir(folder.c_str(), 0755) != 0)
+        return false;
+    WriteFile(path, contents);
+    if (how.unprivileged && !JXTest::GiveToUnprivileged(folder))
+        return false;
+    if (how.otherOwner && ::chown(path.c_str(), JXTest::kOtherOwnerUid, JXTest::kOtherOwnerGid) != 0)
+        return false;
+    return ::chmod(path.c_str(), how.mode) == 0 && ::chmod(folder.c_str(), how.folderMode) == 0;
+}
 
 }  // namespace JXFileTest
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
@@ -807,4 +808,69 @@ TEST(CJXFileReplaceCharSequence, WorksOnAMemoryFile)
     EXPECT_TRUE(file.ReplaceCharSequence("-", "+"));
     EXPECT_EQ(ContentsOf(file, file.GetLength()), "a+b\nc+d");
     EXPECT_FALSE(file.ReplaceCharSequence("-", "+"));
+}
+
+// The rewrite follows the rules of any save: a file this process may not write fails as an open
+// would (a system error) and is left as it is; otherwise owner, group, mode and links are kept.
+TEST(CJXFileReplaceCharSequence, KeepsWhatTheFileIs)
+{
+    struct Row {
+        const char* name;
+        unsigned int mode;
+        bool otherOwner;  // only root can give the file to another owner
+        bool hardLink;
+        bool unprivileged;
+        bool rewritten;
+    };
+    const Row rows[] = {
+        {"read-only file", 0444, false, false, true, false},
+        {"another owner's file", 0644, true, false, true, false},
+        {"another owner's file open to all", 0666, true, false, true, true},
+        {"mode 0604", 0604, false, false, false, true},
+        {"owner and group of another user", 0640, true, false, false, true},
+        {"a second hard link", 0644, false, true, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.otherOwner && !CanGiveToAnotherOwner(row.name))
+            continue;
+        TempDir dir;
+        const std::string folder = dir / "folder";
+        const std::string path = folder + "/text";
+        GuardedFile how;
+        how.mode = row.mode;
+        how.unprivileged = row.unprivileged;
+        how.otherOwner = row.otherOwner;
+        ASSERT_TRUE(MakeGuardedFile(dir, folder, "text", "old line\n", how));
+        if (row.hardLink) {
+            ASSERT_EQ(::link(path.c_str(), (folder + "/other name").c_str()), 0);
+        }
+        struct stat before;
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        auto replace = [&]() -> std::string {
+            CJXFile file(S(path));
+            const bool result = file.ReplaceCharSequence("old", "new");
+            if (result != row.rewritten)
+                return std::string(result ? "rewritten" : "refused") + ": " + Str(file.GetErrorText());
+            if (!result && Str(file.GetErrorText()) != "Permission denied")
+                return "error text: " + Str(file.GetErrorText());
+            return std::string();
+        };
+        EXPECT_EQ(row.unprivileged ? JXTest::RunUnprivileged(replace) : replace(), "");
+        EXPECT_EQ(ReadFile(path), row.rewritten ? "new line\n" : "old line\n");
+        struct stat after;
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        if (row.hardLink) {
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(ReadFile(folder + "/other name"), "new line\n");
+        }
+        const size_t names = row.hardLink ? 2 : 1;
+        EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder),
+                                                    std::filesystem::directory_iterator())),
+                  names)
+            << "nothing left beside it";
+    }
 }

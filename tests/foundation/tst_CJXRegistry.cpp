@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <sys/resource.h>
@@ -286,20 +289,225 @@ TEST(CJXRegistrySave, FailedSaveKeepsTheCacheAsTheFile)
     EXPECT_EQ(CacheOf(store), (Pairs{{"k", "old"}}));
 }
 
-TEST(CJXRegistrySave, ReadOnlyFolder)
+namespace {
+
+struct stat64 StatOf(const std::string& path)
 {
-    if (RunningAsRoot())
-        GTEST_SKIP() << "permissions do not bind root";
+    struct stat64 info {};
+    ::lstat64(path.c_str(), &info);
+    return info;
+}
+
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+// Who may change a settings file is the kernel's word: a file the user may not write is refused and
+// left as it is, a file the user may write is saved even where no file can be put beside it.
+TEST(CJXRegistrySave, PermissionsTable)
+{
+    struct Row {
+        const char* name;
+        unsigned int fileMode;
+        unsigned int folderMode;
+        bool otherOwner;  // the file belongs to someone else (only root can set that up)
+        bool saved;
+    };
+    const Row rows[] = {
+        {"read-only file", 0444, 0755, false, false},
+        {"another owner's file", 0644, 0755, true, false},
+        {"writable file in a read-only folder", 0644, 0555, false, true},
+        {"another owner's file open to all, in a read-only folder", 0666, 0555, true, true},
+        {"another owner's file open to all", 0666, 0755, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.otherOwner && !CanGiveToAnotherOwner(row.name))
+            continue;
+        TempDir dir;
+        const std::string folder = dir / "settings";
+        const std::string path = folder + "/s.conf";
+        GuardedFile how;
+        how.mode = row.fileMode;
+        how.folderMode = row.folderMode;
+        how.otherOwner = row.otherOwner;
+        ASSERT_TRUE(MakeGuardedFile(dir, folder, "s.conf", "k:old\n", how));
+        const struct stat64 before = StatOf(path);
+
+        const std::string failure = JXTest::RunUnprivileged([&]() -> std::string {
+            CJXRegistry store(CJXRegistryInd::kClientCGI, CJXRegistryInd::kLocationSystem, path.c_str());
+            if (!store.Init())
+                return "not read: " + Str(store.GetLastError());
+            const bool saved = store.SetProperty("k", "new");
+            if (saved != row.saved)
+                return std::string(saved ? "saved" : "refused") + ": " + Str(store.GetLastError());
+            if (!saved) {
+                const std::string expected = "Configuration file error [" + path + "]: Permission denied";
+                if (Str(store.GetLastError()) != expected)
+                    return "error text: " + Str(store.GetLastError());
+                if (Value(store, "k") != "old")
+                    return "the cache lost the file's value";
+            }
+            return std::string();
+        });
+        EXPECT_EQ(failure, "");
+        EXPECT_EQ(ReadFile(path), row.saved ? "k:new\n" : "k:old\n");
+        const struct stat64 after = StatOf(path);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        if (!row.saved || row.folderMode == 0555 || row.otherOwner) {
+            EXPECT_EQ(after.st_ino, before.st_ino) << "refused, or written in place";
+        }
+        EXPECT_EQ(Names(folder), (std::vector<std::string>{"s.conf"})) << "nothing left beside it";
+    }
+}
+
+// A save keeps what the file is: its owner, group, mode, its other names and a link to it.
+TEST(CJXRegistrySave, KeepsWhatTheFileIs)
+{
+    struct Row {
+        const char* name;
+        unsigned int mode;
+        bool otherOwner;
+        bool hardLink;
+        bool throughSymlink;
+    };
+    const Row rows[] = {
+        {"mode 0640", 0640, false, false, false},
+        {"mode 0604", 0604, false, false, false},
+        {"owner and group of another user", 0640, true, false, false},
+        {"a second hard link", 0644, false, true, false},
+        {"saved through a symbolic link", 0600, false, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.otherOwner && !CanGiveToAnotherOwner(row.name))
+            continue;
+        TempDir dir;
+        const std::string path = dir / "s.conf";
+        WriteFile(path, "k:old\n");
+        ASSERT_EQ(::chmod(path.c_str(), row.mode), 0);
+        if (row.otherOwner) {
+            ASSERT_EQ(::chown(path.c_str(), JXTest::kOtherOwnerUid, JXTest::kOtherOwnerGid), 0);
+        }
+        if (row.hardLink) {
+            ASSERT_EQ(::link(path.c_str(), (dir / "other name").c_str()), 0);
+        }
+        std::string opened = path;
+        if (row.throughSymlink) {
+            opened = dir / "link.conf";
+            ASSERT_EQ(::symlink(path.c_str(), opened.c_str()), 0);
+        }
+        const struct stat64 before = StatOf(path);
+        CJXRegistry store(CJXRegistryInd::kClientCGI, CJXRegistryInd::kLocationSystem, opened.c_str());
+        ASSERT_TRUE(store.Init());
+        ASSERT_TRUE(store.SetProperty("k", "new")) << Str(store.GetLastError());
+        EXPECT_EQ(ReadFile(path), "k:new\n");
+        const struct stat64 after = StatOf(path);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        if (row.hardLink) {
+            EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
+            EXPECT_EQ(after.st_nlink, 2u);
+            EXPECT_EQ(ReadFile(dir / "other name"), "k:new\n");
+        }
+        if (row.throughSymlink) {
+            EXPECT_TRUE(S_ISLNK(StatOf(opened).st_mode)) << "the link stays a link";
+        }
+    }
+}
+
+// A pipe, device or folder where the settings file should be: reading fails at once (a pipe would
+// wait for a writer for ever), and a save leaves it what it is.
+TEST(CJXRegistryParse, NotARegularFile)
+{
+    TempDir dir;
+    struct Row {
+        const char* name;
+        std::string path;
+        std::function<bool()> make;
+        mode_t type;
+    };
+    const Row rows[] = {
+        {"pipe", dir / "pipe.conf", [&] { return ::mkfifo((dir / "pipe.conf").c_str(), 0600) == 0; }, S_IFIFO},
+        {"folder", dir / "folder.conf", [&] { return ::mkdir((dir / "folder.conf").c_str(), 0700) == 0; }, S_IFDIR},
+        {"device", "/dev/null", [] { return true; }, S_IFCHR},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(row.make());
+        // Bounded: a read that waited would end the test program here.
+        ::alarm(30);
+        CJXRegistry store(CJXRegistryInd::kClientCGI, CJXRegistryInd::kLocationSystem, row.path.c_str());
+        EXPECT_FALSE(store.Init());
+        EXPECT_EQ(Str(store.GetLastError()), "Could not read configuration file: " + row.path + " (not a regular file)\n");
+        if (row.type != S_IFCHR) {
+            EXPECT_FALSE(store.SetProperty("k", "v"));
+            EXPECT_EQ(Str(store.GetLastError()).rfind("Configuration file error [" + row.path + "]: ", 0), 0u)
+                << Str(store.GetLastError());
+        }
+        ::alarm(0);
+        EXPECT_EQ(StatOf(row.path).st_mode & S_IFMT, row.type);
+    }
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"folder.conf", "pipe.conf"}));
+}
+
+// A settings file is bytes. Expected files are written out by hand from the format: pairs in
+// descending byte order of the keys, "key:value" and a line feed each.
+TEST(CJXRegistrySave, BytesSurvive)
+{
+    struct Row {
+        const char* name;
+        std::string contents;
+        Pairs read;
+        std::string afterSave;  // after setting "b" to "2"
+    };
+    const Row rows[] = {
+        {"Latin-1 path of another program", "clientloc:/home/jos\xE9/client\n", {{"clientloc", "/home/jos\xE9/client"}},
+         "clientloc:/home/jos\xE9/client\nb:2\n"},
+        {"Windows-1252 quotes", "q:\x93x\x94\n", {{"q", "\x93x\x94"}}, "q:\x93x\x94\nb:2\n"},
+        {"NUL ends a pair, the pairs behind it stay", std::string("a:1\0\nc:3\n", 9), {{"a", "1"}, {"c", "3"}},
+         "c:3\nb:2\na:1\n"},
+        {"zeros over a line end", std::string("a:1\0\0\0\0c:3\n", 12), {{"a", "1"}, {"c", "3"}}, "c:3\nb:2\na:1\n"},
+        {"UTF-16 little-endian is still decoded", std::string("\xFF\xFE" "k\0:\0v\0\xE9\0", 10), {{"k", "v\xC3\xA9"}},
+         "k:v\xC3\xA9\nb:2\n"},
+        {"UTF-8 mark with bytes that are not UTF-8", "\xEF\xBB\xBFk:\xE9\n", {{"k", "\xE9"}}, "k:\xE9\nb:2\n"},
+        // A first key that begins like a byte-order mark is saved behind a real one, which the reader drops.
+        {"UTF-8 mark in a later key", "a:1\n\xEF\xBB\xBFz:2\n", {{"a", "1"}, {"\xEF\xBB\xBFz", "2"}},
+         "\xEF\xBB\xBF\xEF\xBB\xBFz:2\nb:2\na:1\n"},
+        {"UTF-16 mark bytes in a later key", "a:1\n\xFF\xFEz:2\n", {{"a", "1"}, {"\xFF\xFEz", "2"}},
+         "\xEF\xBB\xBF\xFF\xFEz:2\nb:2\na:1\n"},
+        {"big-endian UTF-16 mark bytes", "a:1\n\xFE\xFFz:2\n", {{"a", "1"}, {"\xFE\xFFz", "2"}},
+         "\xEF\xBB\xBF\xFE\xFFz:2\nb:2\na:1\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        const std::string path = dir / "s.conf";
+        WriteFile(path, row.contents);
+        CJXRegistry store(CJXRegistryInd::kClientCGI, CJXRegistryInd::kLocationSystem, path.c_str());
+        ASSERT_TRUE(store.Init());
+        EXPECT_EQ(CacheOf(store), row.read);
+        ASSERT_TRUE(store.SetProperty("b", "2"));
+        EXPECT_EQ(ReadFile(path), row.afterSave);
+        CJXRegistry again(CJXRegistryInd::kClientCGI, CJXRegistryInd::kLocationSystem, path.c_str());
+        ASSERT_TRUE(again.Init());
+        EXPECT_EQ(CacheOf(again), CacheOf(store)) << "what was saved reads back the same";
+    }
     TempDir dir;
     const std::string path = dir / "s.conf";
-    WriteFile(path, "k:old\n");
     CJXRegistry store(CJXRegistryInd::kClientCGI, CJXRegistryInd::kLocationSystem, path.c_str());
-    ASSERT_TRUE(store.Init());
-    ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
-    EXPECT_FALSE(store.SetProperty("k", "new"));
-    EXPECT_EQ(Str(store.GetLastError()).rfind("Configuration file error [", 0), 0u);
-    EXPECT_EQ(Value(store, "k"), "old");
-    EXPECT_EQ(ReadFile(path), "k:old\n");
+    ASSERT_TRUE(store.SetProperty("clientloc", "/home/jos\xE9/client"));
+    EXPECT_EQ(ReadFile(path), "clientloc:/home/jos\xE9/client\n") << "a value is stored as given";
 }
 
 TEST(CJXRegistrySave, SurvivesAKilledSave)
@@ -351,6 +559,22 @@ TEST(CJXRegistrySave, SurvivesAKilledSave)
     EXPECT_TRUE(reader.Init());
     EXPECT_EQ(reader.GetCache().GetCount(), static_cast<uint32_t>(kPairs));
     EXPECT_EQ(Value(reader, "key00000"), std::string("A") + filler);
+
+    // The dead save left its beside-file; the next save removes it, and only it.
+    std::vector<std::string> litter;
+    for (const std::string& name : Names(dir.Path()))
+        if (name.size() == std::string("s.conf.XXXXXX").size() && name.rfind("s.conf.", 0) == 0)
+            litter.push_back(name);
+    EXPECT_EQ(litter.size(), 1u) << "the killed save left its beside-file";
+    const std::vector<std::string> others = {"other.conf.Ab12Cd", "s.conf.backup", "s.conf.BACKUP", "s.conf.Ab12Cd7",
+                                             "s.confAb12Cd"};
+    for (const std::string& name : others)
+        WriteFile(dir / name, "not litter");
+    ASSERT_TRUE(reader.SetProperty("key00001", (std::string("C") + filler).c_str())) << Str(reader.GetLastError());
+    std::vector<std::string> expected = others;
+    expected.push_back("s.conf");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(dir.Path()), expected);
 }
 
 TEST(CJXRegistry, CacheOnlySavesWhenDestroyed)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -99,18 +100,52 @@ TEST(CJXTempFile, InitializeAndRemoveLetGoOfTheCreatedFile)
     EXPECT_FALSE(plain.IsOpen());
 }
 
-TEST(CJXTempFile, RenamedFileIsStillOwned)
+// Once the object has let go of its file, whatever later comes to be at that path is someone
+// else's, and destroying the object leaves it.
+TEST(CJXTempFile, LetsGoOfTheFileItCreated)
 {
-    TempDir dir;
-    std::unique_ptr<CJXTempFile> file(CJXTempFile::CreateCJXTempFile(nullptr));
-    ASSERT_TRUE(file);
-    const std::string created = Str(file->GetFilePath());
-    // /tmp and the test folder may lie on different file systems; both roads end the same.
-    ASSERT_TRUE(file->Rename(S(dir / "moved"), false));
-    EXPECT_FALSE(Exists(created));
-    EXPECT_TRUE(Exists(dir / "moved"));
-    file.reset();
-    EXPECT_FALSE(Exists(dir / "moved"));
+    struct Row {
+        const char* name;
+        std::function<bool(CJXTempFile&, const std::string& elsewhere)> letGo;
+        bool createdFileRemains;
+    };
+    const Row rows[] = {
+        {"Remove", [](CJXTempFile& file, const std::string&) { return file.Remove(); }, false},
+        {"Rename", [](CJXTempFile& file, const std::string& elsewhere) { return file.Rename(S(elsewhere), false); },
+         true},
+        {"Open another path",
+         [](CJXTempFile& file, const std::string& elsewhere) {
+             return file.Open(S(elsewhere), CJXFile::kOpenCreate) && file.Close() == 0;
+         },
+         false},
+        {"OpenReadWrite another path",
+         [](CJXTempFile& file, const std::string& elsewhere) {
+             WriteFile(elsewhere, "theirs");
+             return file.OpenReadWrite(S(elsewhere)) && file.Close() == 0;
+         },
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        const std::string elsewhere = dir / "elsewhere";
+        std::unique_ptr<CJXTempFile> file(CJXTempFile::CreateCJXTempFile(nullptr));
+        ASSERT_TRUE(file);
+        const std::string created = Str(file->GetFilePath());
+        ASSERT_TRUE(row.letGo(*file, elsewhere));
+        EXPECT_FALSE(file->IsCreated());
+        const std::string holder = Str(file->GetFilePath());
+        // Someone else now makes a file at the path the object names.
+        if (holder != elsewhere)
+            WriteFile(holder, "someone else's");
+        const std::string before = ReadFile(holder);
+        file.reset();
+        EXPECT_TRUE(Exists(holder));
+        EXPECT_EQ(ReadFile(holder), before);
+        EXPECT_EQ(Exists(created), holder == created);
+        ::unlink(holder.c_str());
+        ::unlink(created.c_str());
+    }
 }
 
 TEST(CJXTempFile, OperationsItReplaces)
@@ -206,19 +241,22 @@ TEST(CJXFileTempNames, TempDirectory)
     ::rmdir(made.c_str());
 }
 
-TEST(CJXFileTempNames, UnusableFolderFallsBackToTheWorkingDirectory)
+// A folder that cannot take a temporary file makes the call fail; nothing appears anywhere else.
+TEST(CJXFileTempNames, UnusableFolderFails)
 {
     TempDir dir;
     StKeepWorkingDirectory keep;
     ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
-    CJXString out;
-    ASSERT_TRUE(CJXFile::CreateTempDirectory(out, S(dir / "missing/")));
-    const std::string made = Str(out);
-    EXPECT_EQ(made.compare(0, 6, "JXtemp"), 0) << made;
-    EXPECT_TRUE(IsDirectory(dir / made));
+    CJXString out = S("stale");
+    EXPECT_FALSE(CJXFile::CreateTempDirectory(out, S(dir / "missing/")));
+    EXPECT_EQ(Str(out), "");
+    EXPECT_FALSE(CJXFile::GetTempFilename(out, S(dir / "missing")));
+    EXPECT_EQ(Str(out), "");
 
-    CJXFile inMissing;
+    CJXFile inMissing(S(dir / "kept"));
     const CJXString missing = S(dir / "missing");
-    EXPECT_TRUE(inMissing.CreateTempFile(&missing)) << "the disk file falls back as well";
-    EXPECT_EQ(Str(inMissing.GetFilePath()).compare(0, 6, "JXtemp"), 0);
+    EXPECT_FALSE(inMissing.CreateTempFile(&missing));
+    EXPECT_EQ(Str(inMissing.GetErrorText()), "No such file or directory");
+    EXPECT_EQ(Str(inMissing.GetFilePath()), dir / "kept");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "nothing in the working directory";
 }

@@ -1,20 +1,25 @@
 #include "CJXRUserPrefs.h"
 
 #include "JXTestStrings.h"
+#include "JXUnprivileged.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using JXTest::Bytes;
 
@@ -25,30 +30,16 @@ const std::string kClientMessage =
 const std::string kOpenPrefMessage = "Choose how the link should be handled.";
 const std::string kBrowserMessage = "Choose to a valid Web browser to use to handle the http:// link.";
 
-constexpr uid_t kNobody = 65534;
-
 // Runs the check as a user without special rights over files: as root, in a child that has given them up
 // and owns the test's home.
 bool AsOrdinaryUser(const std::string& home, const std::function<bool()>& check)
 {
-    if (geteuid() != 0)
-        return check();
-    std::error_code error;
-    if (::chown(home.c_str(), kNobody, kNobody) != 0)
+    if (!JXTest::GiveToUnprivileged(home))
         return false;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(home, error))
-        if (::lchown(entry.path().c_str(), kNobody, kNobody) != 0)
-            return false;
-    const pid_t child = fork();
-    if (child == 0) {
-        if (setgid(kNobody) != 0 || setuid(kNobody) != 0)
-            _exit(2);
-        _exit(check() ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child)
-        return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const std::string failure = JXTest::RunUnprivileged([&] { return check() ? std::string() : "check failed"; });
+    if (!failure.empty())
+        std::fprintf(stderr, "%s\n", failure.c_str());
+    return failure.empty();
 }
 
 // Preferences whose offered client path is a file of the test's own.
@@ -311,4 +302,99 @@ TEST_F(UserPrefsTest, IsEqualToComparesAllFourByteForByte)
         EXPECT_EQ(CJXRUserPrefs::IsEqualTo(base, other), row.equal);
         EXPECT_EQ(CJXRUserPrefs::IsEqualTo(other, base), row.equal);
     }
+}
+
+TEST_F(UserPrefsTest, WritableFileInAReadOnlyFolderIsSaved)
+{
+    WritePrefs("openpref:1\n");
+    ASSERT_EQ(chmod((Home() + "/.wendmar").c_str(), 0555), 0);
+    const std::string browser = m_browser;
+    EXPECT_TRUE(AsOrdinaryUser(Home(), [browser] {
+        TestPrefs prefs;
+        prefs.SetLinkOpenPref(2);
+        prefs.SetBrowserPath(CJXString(browser.c_str()));
+        CJXString error;
+        if (prefs.FlushToReg(&error))
+            return true;
+        std::fprintf(stderr, "error: %s\n", Bytes(error).c_str());
+        return false;
+    }));
+    chmod((Home() + "/.wendmar").c_str(), 0755);
+    EXPECT_EQ(ReadFile(PrefsFile()), "openpref:2\ndefaultclienttimeout:2000\nclientloc:\nbrowserloc:" + m_browser + "\n");
+}
+
+// Paths another program stored in its own encoding are bytes for the file system, and stay so.
+TEST_F(UserPrefsTest, PathsThatAreNotUTF8ComeBackByteForByte)
+{
+    const std::string folder = Home() + "/jos\xE9";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string client = folder + "/client";
+    const std::string browser = folder + "/browser";
+    // Qt would take the name as UTF-8: the C library takes its bytes.
+    FILE* made = std::fopen(client.c_str(), "w");
+    ASSERT_NE(made, nullptr);
+    std::fclose(made);
+    WritePrefs("openpref:2\nclientloc:" + client + "\nbrowserloc:" + browser + "\n");
+    TestPrefs prefs;
+    prefs.InitFromReg();
+    EXPECT_EQ(Bytes(prefs.GetClientPath()), client);
+    EXPECT_EQ(Bytes(prefs.GetBrowserPath()), browser);
+    prefs.SetDefaultClientTimeout(3000);
+    CJXString error;
+    ASSERT_TRUE(prefs.FlushToReg(&error)) << Bytes(error);
+    EXPECT_EQ(ReadFile(PrefsFile()),
+              "openpref:2\ndefaultclienttimeout:3000\nclientloc:" + client + "\nbrowserloc:" + browser + "\n");
+}
+
+// The four values are saved at once: a flush killed at any moment leaves all old or all new values,
+// and the next flush leaves nothing beside the file.
+TEST_F(UserPrefsTest, KilledFlushLeavesAllOldOrAllNewValues)
+{
+    struct Generation
+    {
+        int openPref;
+        std::string client;
+        int timeout;
+        std::string browser;
+    };
+    const Generation generations[2] = {{1, m_otherClient, 3000, m_browser}, {2, m_fallbackClient, 4000, m_otherClient}};
+    auto fileOf = [](const Generation& g) {
+        return "openpref:" + std::to_string(g.openPref) + "\ndefaultclienttimeout:" + std::to_string(g.timeout) +
+               "\nclientloc:" + g.client + "\nbrowserloc:" + g.browser + "\n";
+    };
+    auto flush = [](const Generation& g) {
+        TestPrefs prefs;
+        prefs.SetLinkOpenPref(g.openPref);
+        prefs.SetClientPath(CJXString(g.client.c_str()));
+        prefs.SetDefaultClientTimeout(g.timeout);
+        prefs.SetBrowserPath(CJXString(g.browser.c_str()));
+        return prefs.FlushToReg(nullptr);
+    };
+    ASSERT_TRUE(flush(generations[0]));
+    ASSERT_EQ(ReadFile(PrefsFile()), fileOf(generations[0]));
+    const int kRounds = 30;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        SCOPED_TRACE(round);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            for (unsigned int i = 1;; ++i)
+                flush(generations[i % 2]);
+        }
+        // Kill points spread over a few flushes of the child.
+        std::this_thread::sleep_for(std::chrono::microseconds(500 + 397 * round));
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const std::string now = ReadFile(PrefsFile());
+        EXPECT_TRUE(now == fileOf(generations[0]) || now == fileOf(generations[1])) << now;
+    }
+    ASSERT_TRUE(flush(generations[1]));
+    EXPECT_EQ(ReadFile(PrefsFile()), fileOf(generations[1]));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Home() + "/.wendmar"))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"jxurlredirector.conf"}) << "no leftovers of the killed flushes";
 }
