@@ -4,12 +4,12 @@
 #include "CComputeDetailSizeReqBuffer.h"
 #include "CJXReqBuffer.h"
 #include "CJXString.h"
+#include "JXFuzzLocale.h"
 #include "WNDateTime.h"
 #include "WNPasswordScrambler.h"
 
 #include <QString>
 
-#include <clocale>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -55,16 +55,6 @@ void ReadOne(CJXReqBuffer& buffer, unsigned char kind, CJXReqBuffer& echo)
     default: { unsigned int v; buffer.GetDetail(&v); echo.SetUIntAt(11, v); break; }
     }
 }
-
-void UseLocale(bool utf8Locale)
-{
-    static bool current = false;
-    if (utf8Locale == current)
-        return;
-    if (std::setlocale(LC_CTYPE, utf8Locale ? "C.UTF-8" : "C") == nullptr)
-        __builtin_trap();
-    current = utf8Locale;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -74,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // First byte: reading mode (0x20 the UTF-8 header, 0x40 strict, 0x80 a UTF-8 locale); then as many read
     // kinds as its low bits say; the rest are the details.
     const unsigned char mode = data[0];
-    UseLocale((mode & 0x80) != 0);
+    JXFuzz::UseLocale((mode & 0x80) != 0);
     const size_t kinds = 1 + (mode & 0x1F);
     if (size < 1 + kinds)
         return 0;

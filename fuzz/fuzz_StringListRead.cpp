@@ -4,11 +4,10 @@
 #include "CJXReqBuffer.h"
 #include "CJXString.h"
 #include "CJXStringList.h"
+#include "JXFuzzLocale.h"
 
-#include <clocale>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace
 {
@@ -21,21 +20,6 @@ void Load(CJXReqBuffer& buffer, const uint8_t* data, size_t size, bool strict, b
     buffer.SetStrict(strict);
 }
 
-void CheckRoundTrip(const CJXStringList& list)
-{
-    CJXReqBuffer out;
-    out.SetUTF8Encoded(true);
-    list.WriteToReqBuffer(out);
-    out.SetCursor(CJXReqBuffer::kHeaderSize);
-    CJXStringList again;
-    again.ReadFromReqBuffer(out);
-    if (again.GetCount() != list.GetCount())
-        __builtin_trap();
-    for (uint32_t i = 1; i <= list.GetCount(); ++i)
-        if (again.GetStringAt(i)->Compare(*list.GetStringAt(i), false) != 0)
-            __builtin_trap();
-}
-
 bool IsAscii(const CJXString& string)
 {
     const unsigned char* bytes = string.GetBufferPtr();
@@ -45,12 +29,12 @@ bool IsAscii(const CJXString& string)
     return true;
 }
 
-// Under the local 8-bit header a string the locale cannot spell goes out empty, but every string goes out
-// and plain ASCII comes back as it was.
-void CheckLocalRoundTrip(const CJXStringList& list)
+// Under the UTF-8 header every string comes back as it was. Under the local 8-bit header a string the
+// locale cannot spell goes out empty, but every string goes out and plain ASCII comes back as it was.
+void CheckRoundTrip(const CJXStringList& list, bool utf8)
 {
     CJXReqBuffer out;
-    out.SetUTF8Encoded(false);
+    out.SetUTF8Encoded(utf8);
     list.WriteToReqBuffer(out);
     out.SetCursor(CJXReqBuffer::kHeaderSize);
     CJXStringList again;
@@ -58,18 +42,8 @@ void CheckLocalRoundTrip(const CJXStringList& list)
     if (again.GetCount() != list.GetCount())
         __builtin_trap();
     for (uint32_t i = 1; i <= list.GetCount(); ++i)
-        if (IsAscii(*list.GetStringAt(i)) && again.GetStringAt(i)->Compare(*list.GetStringAt(i), false) != 0)
+        if ((utf8 || IsAscii(*list.GetStringAt(i))) && again.GetStringAt(i)->Compare(*list.GetStringAt(i), false) != 0)
             __builtin_trap();
-}
-
-void UseLocale(bool utf8Locale)
-{
-    static bool current = false;
-    if (utf8Locale == current)
-        return;
-    if (std::setlocale(LC_CTYPE, utf8Locale ? "C.UTF-8" : "C") == nullptr)
-        __builtin_trap();
-    current = utf8Locale;
 }
 }
 
@@ -80,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Mode: the list kind (mode % 3), strict reading (0x4), the local 8-bit header (0x8), a UTF-8 locale (0x10).
     const unsigned char mode = data[0];
     const bool utf8 = (mode & 0x8) == 0;
-    UseLocale((mode & 0x10) != 0);
+    JXFuzz::UseLocale((mode & 0x10) != 0);
     CJXReqBuffer buffer;
     Load(buffer, data + 1, size - 1, (mode & 0x4) != 0, utf8);
     // Each string read takes at least its 4-byte length: room beyond that was made for nothing sent.
@@ -92,9 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             list.ReadFromReqBuffer(buffer);
             if (list.GetAllocatedBytes() / 8 > maxItems)
                 __builtin_trap();
-            CheckRoundTrip(list);
+            CheckRoundTrip(list, true);
             if (!utf8)
-                CheckLocalRoundTrip(list);
+                CheckRoundTrip(list, false);
             break;
         }
         case 1: {
