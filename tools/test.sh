@@ -33,7 +33,7 @@ if command -v clang++ >/dev/null && ls "$top"/fuzz/fuzz_*.cpp >/dev/null 2>&1; t
   CC=clang CXX=clang++ build build-fuzz -DJX_BUILD_FUZZ=ON -DJX_SANITIZE=ON -DJX_BUILD_TESTS=OFF -DJX_BUILD_BENCH=OFF
   targets=()
   for target in "$top"/build-fuzz/fuzz/fuzz_*; do
-    [ -f "$target" ] && [ -x "$target" ] && targets+=("$target")
+    if [ -f "$target" ] && [ -x "$target" ]; then targets+=("$target"); fi
   done
   if [ -n "${JX_FUZZ_SECONDS:-}" ]; then
     seconds=$JX_FUZZ_SECONDS
