@@ -1,7 +1,10 @@
-// Every value kind read from arbitrary bytes, in an order the input chooses, in every reading mode.
+// Every value kind read from arbitrary bytes, in an order the input chooses, in every reading mode: under
+// the UTF-8 header or the local 8-bit one, in the C locale or a UTF-8 locale, and written back under the
+// same header.
 #include "CComputeDetailSizeReqBuffer.h"
 #include "CJXReqBuffer.h"
 #include "CJXString.h"
+#include "JXFuzzLocale.h"
 #include "WNDateTime.h"
 #include "WNPasswordScrambler.h"
 
@@ -58,8 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2 || size > 65536)
         return 0;
-    // First byte: reading mode; then as many read kinds as its low bits say; the rest are the details.
+    // First byte: reading mode (0x20 the UTF-8 header, 0x40 strict, 0x80 a UTF-8 locale); then as many read
+    // kinds as its low bits say; the rest are the details.
     const unsigned char mode = data[0];
+    JXFuzz::UseLocale((mode & 0x80) != 0);
     const size_t kinds = 1 + (mode & 0x1F);
     if (size < 1 + kinds)
         return 0;
@@ -81,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     buffer.SetStrict((mode & 0x40) != 0);
     CJXReqBuffer echo;
+    echo.SetUTF8Encoded((mode & 0x20) != 0);
     CComputeDetailSizeReqBuffer counter;
     // Stop once every kind in the order had its turn without moving the cursor.
     size_t idleRounds = 0;

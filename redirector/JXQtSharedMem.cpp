@@ -99,6 +99,10 @@ QDateTime CJXQtSharedMem::StampString(QString& text) const
     QDateTime now = QDateTime::currentDateTime();
     if (m_lastStamp.isValid() && now <= m_lastStamp)
         now = m_lastStamp.addMSecs(1);
+    // The stamp has four year digits: after another program's stamp at the last millisecond of 9999,
+    // stay there rather than write a longer stamp that readers would split in the wrong place.
+    if (now.date().year() > 9999)
+        now = m_lastStamp;
     text.prepend(now.toString(m_gDateTimeFormatStr));
     return now;
 }

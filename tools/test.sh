@@ -26,15 +26,27 @@ echo "== sanitizer build"
 build build-asan -DJX_SANITIZE=ON -DJX_BUILD_BENCH=OFF
 ctest --test-dir "$top/build-asan" --output-on-failure -j "$jobs" || status=1
 
+# Fuzzing: one total budget (JX_FUZZ_BUDGET seconds, 9 minutes by default) shared by every target, so the
+# whole run stays well inside CI's limit however many targets there are; JX_FUZZ_SECONDS sets the time of
+# each target instead.
 if command -v clang++ >/dev/null && ls "$top"/fuzz/fuzz_*.cpp >/dev/null 2>&1; then
-  echo "== fuzzing (${JX_FUZZ_SECONDS:-30} s per target)"
   CC=clang CXX=clang++ build build-fuzz -DJX_BUILD_FUZZ=ON -DJX_SANITIZE=ON -DJX_BUILD_TESTS=OFF -DJX_BUILD_BENCH=OFF
+  targets=()
   for target in "$top"/build-fuzz/fuzz/fuzz_*; do
-    [ -f "$target" ] && [ -x "$target" ] || continue
+    if [ -f "$target" ] && [ -x "$target" ]; then targets+=("$target"); fi
+  done
+  if [ -n "${JX_FUZZ_SECONDS:-}" ]; then
+    seconds=$JX_FUZZ_SECONDS
+  elif [ ${#targets[@]} -gt 0 ]; then
+    seconds=$(( ${JX_FUZZ_BUDGET:-540} / ${#targets[@]} ))
+    [ "$seconds" -ge 10 ] || seconds=10
+  fi
+  echo "== fuzzing (${#targets[@]} targets, ${seconds:-0} s each)"
+  for target in "${targets[@]}"; do
     name=$(basename "$target")
     corpus=$(mktemp -d)
     [ -d "$top/fuzz/corpus/$name" ] && cp "$top/fuzz/corpus/$name"/* "$corpus"/ 2>/dev/null || true
-    if ! "$target" -max_total_time="${JX_FUZZ_SECONDS:-30}" -timeout=10 -rss_limit_mb=2048 "$corpus" \
+    if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "$corpus" \
          >"$top/build-fuzz/$name.log" 2>&1; then
       echo "$name failed:"; tail -n 40 "$top/build-fuzz/$name.log"; status=1
     else
