@@ -233,15 +233,21 @@ protected:
         return PdfPageCount(PathOf(name));
     }
 
-    // Prints the fixture text on the printer and reads the pages back from the file.
-    bool PrintAndRead(std::unique_ptr<QPrinter> printer, std::vector<PdfPage>& pages, QString& why)
+    // Prints the fixture text on the printer; the file is complete once the printer is gone.
+    static QString Print(std::unique_ptr<QPrinter> printer)
     {
         const QString path = printer->outputFileName();
         QTextDocument document;
         FillDocument(document);
         EXPECT_TRUE(WNQt_PrintTextDocument(printer.get(), &document));
-        printer.reset();  // the file is complete once the printer is gone
-        return ReadPdfWords(path, pages, why);
+        printer.reset();
+        return path;
+    }
+
+    // Prints the fixture text and reads the pages back from the file.
+    static bool PrintAndRead(std::unique_ptr<QPrinter> printer, std::vector<PdfPage>& pages, QString& why)
+    {
+        return ReadPdfWords(Print(std::move(printer)), pages, why);
     }
 
     QTemporaryDir m_dir;
@@ -264,16 +270,17 @@ class PrintResolutionTest : public PrintUtilsTest, public ::testing::WithParamIn
 TEST_P(PrintResolutionTest, MarginsAndPageNumbersStayOnThePage)
 {
     const int dpi = GetParam();
-    std::vector<PdfPage> reference;
+    const QString referencePath = Print(TextPrinter(QStringLiteral("ref72.pdf"), 72));
+    const QString path = Print(TextPrinter(QStringLiteral("dpi%1.pdf").arg(dpi), dpi));
+    const int referenceCount = PdfPageCount(referencePath);
+    ASSERT_GE(referenceCount, 2) << "the fixture needs more than one page";
+    EXPECT_LE(std::abs(PdfPageCount(path) - referenceCount), 1)
+        << PdfPageCount(path) << " pages at " << dpi << " dpi, " << referenceCount << " at 72 dpi";
+
     std::vector<PdfPage> pages;
     QString why;
-    if (!PrintAndRead(TextPrinter(QStringLiteral("ref72.pdf"), 72), reference, why) ||
-        !PrintAndRead(TextPrinter(QStringLiteral("dpi%1.pdf").arg(dpi), dpi), pages, why))
+    if (!ReadPdfWords(path, pages, why))
         GTEST_SKIP() << why.toStdString();
-
-    ASSERT_GE(reference.size(), 2u) << "the fixture needs more than one page";
-    EXPECT_LE(std::abs(static_cast<int>(pages.size()) - static_cast<int>(reference.size())), 1)
-        << pages.size() << " pages at " << dpi << " dpi, " << reference.size() << " at 72 dpi";
     ASSERT_FALSE(pages.empty());
     ASSERT_FALSE(pages[0].words.empty());
 
@@ -384,13 +391,9 @@ class PrintPageOrderTest : public PrintUtilsTest, public ::testing::WithParamInt
 TEST_P(PrintPageOrderTest, PagesComeOutInOrder)
 {
     const PageOrderCase& c = GetParam();
-    std::vector<PdfPage> single;
-    QString why;
-    if (!PrintAndRead(TextPrinter(QStringLiteral("one-copy.pdf"), 300), single, why))
-        GTEST_SKIP() << why.toStdString();
-    const int n = static_cast<int>(single.size());
+    const QString singlePath = Print(TextPrinter(QStringLiteral("one-copy.pdf"), 300));
+    const int n = PdfPageCount(singlePath);
     ASSERT_GE(n, 2) << "the fixture needs more than one page";
-    ASSERT_EQ(PageNumbers(single), Pages(1, n));
 
     const QString path = m_dir.filePath(QStringLiteral("order.pdf"));
     std::unique_ptr<QPrinter> printer;
@@ -407,8 +410,17 @@ TEST_P(PrintPageOrderTest, PagesComeOutInOrder)
     printer->setFromTo(c.from, c.to);
     printer->setPrintRange(c.range);
     printer->setPageOrder(c.order);
+    Print(std::move(printer));
+
+    std::vector<PdfPage> single;
     std::vector<PdfPage> pages;
-    ASSERT_TRUE(PrintAndRead(std::move(printer), pages, why)) << why.toStdString();
+    QString why;
+    if (!ReadPdfWords(singlePath, single, why) || !ReadPdfWords(path, pages, why)) {
+        // Without a reader of the text only the number of pages can be checked.
+        EXPECT_EQ(PdfPageCount(path), static_cast<int>(c.expected(n).size())) << why.toStdString();
+        return;
+    }
+    ASSERT_EQ(PageNumbers(single), Pages(1, n));
     EXPECT_EQ(PageNumbers(pages), c.expected(n));
 }
 
