@@ -23,20 +23,23 @@ namespace {
 
 constexpr double kInchesPerTwoCentimetres = 0.7874015748031495;
 constexpr int kPageNumberPointSize = 10;
-constexpr double kFallbackDpi = 96.0;
+constexpr int kFixedDpi = 96;
+constexpr int kFallbackDpi = 100;
 
-// Qt's default resolution: the primary screen's logical one, 96 without a screen.
-double DefaultDpiX()
+// Qt's default resolution, the one in which a document's own units are given and from which
+// its layout scales them to a paint device: rounded as Qt rounds it.
+int DefaultDpi(bool vertical)
 {
+    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
+        return kFixedDpi;
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->logicalDotsPerInchX() : kFallbackDpi;
+    if (!screen)
+        return kFallbackDpi;
+    return qRound(vertical ? screen->logicalDotsPerInchY() : screen->logicalDotsPerInchX());
 }
 
-double DefaultDpiY()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->logicalDotsPerInchY() : kFallbackDpi;
-}
+int DefaultDpiX() { return DefaultDpi(false); }
+int DefaultDpiY() { return DefaultDpi(true); }
 
 void PrintPage(int page, QPainter& painter, const QTextDocument* document, const QRectF& body,
                const QPointF* pageNumberPosition)
@@ -107,15 +110,18 @@ bool WNQt_PrintTextDocument(QPrinter* printer, const QTextDocument* document)
     } else {
         clone.reset(document->clone());
         clone->documentLayout()->setPaintDevice(printer);
-        // Two centimetres at the printer's own resolution.
-        const int margin = static_cast<int>(printer->logicalDpiY() * kInchesPerTwoCentimetres);
+        // Two centimetres in document units: the layout scales frame margins to the printer itself.
+        const int margin = static_cast<int>(DefaultDpiY() * kInchesPerTwoCentimetres);
         QTextFrameFormat frame = clone->rootFrame()->frameFormat();
         frame.setMargin(margin);
         clone->rootFrame()->setFrameFormat(frame);
+        // The page number is drawn in device pixels, so it takes the margin as the layout scaled it.
+        const double deviceMargin = margin * static_cast<double>(printer->logicalDpiY()) / DefaultDpiY();
         body = QRectF(0, 0, printer->width(), printer->height());
-        pageNumberPosition = QPointF(body.width() - margin,
-                                     body.height() - margin + QFontMetrics(clone->defaultFont(), printer).ascent() +
-                                         (printer->logicalDpiY() * 5) / 72);
+        pageNumberPosition =
+            QPointF(body.width() - deviceMargin, body.height() - deviceMargin +
+                                                     QFontMetrics(clone->defaultFont(), printer).ascent() +
+                                                     (printer->logicalDpiY() * 5) / 72);
         withPageNumbers = true;
         QFont font = clone->defaultFont();
         font.setPointSize(kPageNumberPointSize);
@@ -136,7 +142,8 @@ bool WNQt_PrintTextDocument(QPrinter* printer, const QTextDocument* document)
     if (toPage < fromPage)
         return true;
 
-    const int copies = std::max(1, printer->copyCount());
+    // A printer that makes the copies itself gets every page once.
+    const int copies = printer->supportsMultipleCopies() ? 1 : std::max(1, printer->copyCount());
     const int documentCopies = printer->collateCopies() ? 1 : copies;
     const int pageCopies = printer->collateCopies() ? copies : 1;
     const bool ascending = printer->pageOrder() != QPrinter::LastPageFirst;

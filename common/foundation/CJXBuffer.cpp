@@ -88,12 +88,13 @@ void CJXBuffer::CopyFrom(const CJXBuffer* source)
     if (source == this)
         return;
     FreeBuffer();
-    if (!source || !source->GetBufferPtr())
-        return;
-    const unsigned int n = source->GetBufferLength();
-    Alloc(n);
-    if (n && GetNonConstBufferPtr())
-        std::memcpy(GetNonConstBufferPtr(), source->GetBufferPtr(), n);
+    if (source && source->GetBufferPtr()) {
+        const unsigned int n = source->GetBufferLength();
+        Alloc(n);
+        if (n && GetNonConstBufferPtr())
+            std::memcpy(GetNonConstBufferPtr(), source->GetBufferPtr(), n);
+    }
+    BlockReplaced();
 }
 
 void CJXBuffer::StealContentsFrom(CJXBuffer& other)
@@ -105,6 +106,8 @@ void CJXBuffer::StealContentsFrom(CJXBuffer& other)
     m_bufferSize = other.m_bufferSize;
     other.m_pBuffer = nullptr;
     other.m_bufferSize = 0;
+    BlockReplaced();
+    other.BlockReplaced();
 }
 
 void CJXBuffer::AppendToBuffer(const void* data, unsigned int n)
@@ -146,6 +149,7 @@ CJXBuffer& CJXBuffer::operator=(const char* text)
     if (m_bufferSize < len + 1)
         ReAlloc(static_cast<unsigned int>(len + 1));
     std::memmove(m_pBuffer, text, len + 1);
+    BlockReplaced();
     return *this;
 }
 
@@ -160,6 +164,8 @@ CJXBuffer& CJXBuffer::operator+=(const CJXBuffer& other)
     AppendToBuffer(other.GetBufferPtr(), other.GetBufferLength());
     return *this;
 }
+
+void CJXBuffer::BlockReplaced() {}
 
 void CJXBuffer::dealloc_buff(void* block)
 {

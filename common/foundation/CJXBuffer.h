@@ -36,6 +36,10 @@ public:
     static void dealloc_buff(void* block);
 
 protected:
+    // Called once CopyFrom, StealContentsFrom (on both buffers) or operator=(const char*) changed
+    // the bytes of the block, so that a derived buffer re-derives what it keeps beside them.
+    virtual void BlockReplaced();
+
     unsigned char* m_pBuffer;
     unsigned int m_bufferSize;
 };

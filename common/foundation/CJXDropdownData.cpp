@@ -685,6 +685,9 @@ void CJXDropdownData::ToJSON(CJXString& out) const
 
 void CJXDropdownData::FromJSON(CJXString& text)
 {
+    // The names parsed here are temporaries, which a dropdown of borrowed texts cannot hold.
+    if (!m_ownsTexts)
+        return;
     ClearEntries();
     text.StripWhiteSpace();
     text.TrimLeftAscii("{");

@@ -253,9 +253,10 @@ uint32_t CJXDropdownData_UsingPtrs::AddEntry(uint32_t, const char*)
     return 0;
 }
 
-uint32_t CJXDropdownData_UsingPtrs::AddEntry(const ValueAndText& entry)
+// So may the text of a pair, and a pair is most often built for the call.
+uint32_t CJXDropdownData_UsingPtrs::AddEntry(const ValueAndText&)
 {
-    return AddEntryAt(kLArrayLastIndex, entry.first, entry.second);
+    return 0;
 }
 
 uint32_t CJXDropdownData_UsingPtrs::AddEntryAt(uint32_t, uint32_t, const char*)

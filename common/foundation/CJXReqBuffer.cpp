@@ -99,8 +99,16 @@ void CJXReqBuffer::ClearBuffer()
 
 // ---- header ----
 
+void CJXReqBuffer::RestoreHeaderIfFreed()
+{
+    // The header went with the block: the buffer starts again as a new one.
+    if (!m_pBuffer)
+        CJXReqBuffer::ClearBuffer();
+}
+
 bool CJXReqBuffer::EnsureHeaderRoom()
 {
+    RestoreHeaderIfFreed();
     GrowTo(kHeaderSize, true);
     return m_pBuffer && m_bufferSize >= kHeaderSize;
 }
@@ -195,6 +203,7 @@ void CJXReqBuffer::GrowByBlock(unsigned long long needed, unsigned int block)
 
 void CJXReqBuffer::AddDetail(const void* data, unsigned int n)
 {
+    RestoreHeaderIfFreed();
     const unsigned long long end = static_cast<unsigned long long>(m_cursor) + n;
     if (end >= m_bufferSize)
         GrowByBlock(end, m_growthBlock);
@@ -210,6 +219,7 @@ void CJXReqBuffer::AddDetail(const void* data, unsigned int n)
 
 void CJXReqBuffer::AddDetailWithLen(const void* data, unsigned int n)
 {
+    RestoreHeaderIfFreed();
     const unsigned long long end = static_cast<unsigned long long>(m_cursor) + n + 4;
     if (end >= m_bufferSize)
         GrowByBlock(end, m_growthBlock);
@@ -270,6 +280,7 @@ void CJXReqBuffer::AddDetailFromBuffer(const CJXReqBuffer& other)
     unsigned int otherLength = other.m_length < other.m_bufferSize ? other.m_length : other.m_bufferSize;
     if (otherLength <= kHeaderSize || !other.m_pBuffer)
         return;
+    RestoreHeaderIfFreed();
     const unsigned int n = otherLength - kHeaderSize;
     // Room for the whole block at once, counted from the cursor so that a presized buffer keeps its block.
     const unsigned long long target = static_cast<unsigned long long>(m_cursor) + n + 1;

@@ -152,6 +152,8 @@ public:
 protected:
     void GrowByBlock(unsigned long long needed, unsigned int block);
     bool EnsureHeaderRoom();
+    // A block freed through the buffer interface took the header with it; writers put it back first.
+    void RestoreHeaderIfFreed();
     // Copies the source's whole block; false for a block of 10 bytes or less.
     bool LoadWholeBlock(const CJXBuffer& source);
     void WriteHeaderBytes(unsigned int offset, unsigned long long value, unsigned int width);

@@ -237,7 +237,25 @@ const unsigned char* CJXString::GetBufferPtr() const
 }
 
 unsigned char* CJXString::GetNonConstBufferPtr() { return m_pBuffer; }
-bool CJXString::ReAlloc(unsigned int n) { return CJXBuffer::ReAlloc(n); }
+bool CJXString::ReAlloc(unsigned int n)
+{
+    const bool hadBlock = m_pBuffer != nullptr;
+    const bool hasBlock = CJXBuffer::ReAlloc(n);
+    // Called through the buffer, the block may shrink under the text or come without a terminator.
+    if (!m_pBuffer) {
+        if (m_length) {
+            DiscardCache();
+            m_length = 0;
+        }
+    } else if (m_length >= m_bufferSize) {
+        DiscardCache();
+        m_length = m_bufferSize - 1;
+        m_pBuffer[m_length] = 0;
+    } else if (!hadBlock) {
+        m_pBuffer[m_length] = 0;
+    }
+    return hasBlock;
+}
 void CJXString::ClearBuffer() { Empty(1); }
 void CJXString::FreeBuffer() { CJXBuffer::FreeBuffer(); }
 bool CJXString::GrowTo(unsigned int n, bool keep) { return CJXBuffer::GrowTo(n, keep); }
@@ -583,14 +601,29 @@ void CJXString::StealCJXStringFromCJXBuffer(CJXBuffer& buffer)
     }
     m_pBuffer = block;
     m_bufferSize = size;
-    const void* nul = std::memchr(block, 0, size);
+    TakeLengthFromBlock();
+}
+
+void CJXString::TakeLengthFromBlock()
+{
+    m_length = 0;
+    if (!m_pBuffer || m_bufferSize == 0)
+        return;
+    const void* nul = std::memchr(m_pBuffer, 0, m_bufferSize);
     if (nul) {
-        m_length = static_cast<unsigned int>(static_cast<const unsigned char*>(nul) - block);
+        m_length = static_cast<unsigned int>(static_cast<const unsigned char*>(nul) - m_pBuffer);
     } else {
+        const unsigned int size = m_bufferSize;
         CJXBuffer::ReAlloc(CheckedSize(uint64_t(size) + 1));
         m_pBuffer[size] = 0;
         m_length = size;
     }
+}
+
+void CJXString::BlockReplaced()
+{
+    DiscardCache();
+    TakeLengthFromBlock();
 }
 
 // ---------------------------------------------------------------- appending

@@ -395,6 +395,10 @@ public:
     // WNSTD::DeserializeValue for strings are declared in SerializeUtils.h.
 
 protected:
+    // The block's bytes changed under the string: the text runs up to the block's first NUL.
+    void BlockReplaced() override;
+    // Length = the bytes before the block's first NUL; a block without one grows by a terminator.
+    void TakeLengthFromBlock();
     void DiscardCache() const;
     // Takes bytes of undeclared encoding by the fixed rule: UTF-8, else Windows-1252, else Latin-1.
     void SetFromUndeclared(const char* text, unsigned int n);

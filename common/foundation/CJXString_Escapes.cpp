@@ -383,7 +383,11 @@ bool CJXString::Base64Decode(const CJXString& text, CJXBuffer& out)
         return false;
     out.Alloc(size);
     unsigned int written = 0;
-    return DecodeBytes(text.GetBufferPtr(), text.m_length, out.GetNonConstBufferPtr(), size, written);
+    const bool ok = DecodeBytes(text.GetBufferPtr(), text.m_length, out.GetNonConstBufferPtr(), size, written);
+    // The size is counted from the text's length: extra padding and skipped bytes leave it too large.
+    if (written < size)
+        out.ReAlloc(written);
+    return ok;
 }
 
 void CJXString::Base64Decode()

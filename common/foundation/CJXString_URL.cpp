@@ -211,14 +211,22 @@ const char* InternationalizedDomainName(const CJXString& host, CJXString& out)
             result.append(label);
             return;
         }
+        // Bytes that are not UTF-8 name no code points: encoding part of them would name another host.
+        if (!CJXString::IsLegalUTF8String(reinterpret_cast<const unsigned char*>(label.data()),
+                                          static_cast<unsigned int>(label.size())))
+        {
+            result.append(label);
+            return;
+        }
         CJXString labelText;
         labelText.InitializeFromUTF8(label.data(), static_cast<unsigned int>(label.size()));
         const unsigned int* codePoints = labelText.GetUTF32Ptr();
+        unsigned int count = 0;
+        while (codePoints && codePoints[count] != 0)
+            ++count;
         std::vector<char> work(kWorkAreaBytes, 0);
         unsigned int written = kWorkAreaBytes - 1;
-        if (codePoints &&
-            punycode_encode(labelText.GetCharLength(), codePoints, nullptr, &written, work.data()) ==
-                punycode_success)
+        if (codePoints && punycode_encode(count, codePoints, nullptr, &written, work.data()) == punycode_success)
         {
             result.append("xn--");
             result.append(work.data(), written);
