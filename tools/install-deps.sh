@@ -6,7 +6,7 @@ what=${1:-test}
 packages=(build-essential cmake ninja-build pkg-config qtbase5-dev qtbase5-dev-tools libssl-dev zlib1g-dev)
 if [ "$what" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils clang libclang-rt-14-dev
-             python3 fonts-dejavu-core tzdata locales)
+             python3 fonts-dejavu-core tzdata locales poppler-utils)
 fi
 missing=()
 for p in "${packages[@]}"; do
