@@ -1,7 +1,6 @@
 #include "CJXRequestAdminDatabases.h"
 
 #include "CJXReqBuffer.h"
-#include "JXListWire.h"
 
 using JXAdminWire::EmptyText;
 using JXAdminWire::Presence;
@@ -12,13 +11,6 @@ namespace
 constexpr uint32_t kRecordIdSize = 4;
 constexpr uint32_t kNoRecord = 0xFFFFFFFFu;
 
-// In the list's own form; an empty entry is skipped so that the fields behind the list stay in place.
-bool WriteDropdowns(const CJXDropdownDataList& dropdowns, CJXReqBuffer& buffer)
-{
-    const auto fetch = [&dropdowns](uint32_t position) { return dropdowns.FetchDropdownDataAt(position); };
-    return JXWriteCountedEntries(buffer, dropdowns.GetCount(), fetch,
-                                 [&buffer](const CJXDropdownData& dropdown) { dropdown.WriteToReqBuffer(buffer); });
-}
 } // namespace
 
 // ---- database list ----
@@ -339,7 +331,7 @@ bool CJXRequestAdminAddEditProjectResp::GetRequestDetailsIntoBuffer(CJXReqBuffer
     ok = m_connections.WriteToReqBuffer(buffer) && ok;
     buffer += m_flag2;
     ok = m_dropdown.WriteToReqBuffer(buffer) && ok;
-    ok = WriteDropdowns(m_dropdowns, buffer) && ok;
+    ok = m_dropdowns.WriteItemsToReqBuffer(buffer) && ok;
     buffer += m_flag3;
     buffer += m_value;
     buffer += m_text;
@@ -413,7 +405,7 @@ bool CJXRequestAdminUpdateEditProjectResp::GetRequestDetailsIntoBuffer(CJXReqBuf
     buffer += m_flag;
     ok = m_connections.WriteToReqBuffer(buffer) && ok;
     ok = m_dropdown.WriteToReqBuffer(buffer) && ok;
-    ok = WriteDropdowns(m_dropdowns, buffer) && ok;
+    ok = m_dropdowns.WriteItemsToReqBuffer(buffer) && ok;
     buffer += m_value;
     return ok;
 }

@@ -1,6 +1,7 @@
 #include "CJXDropdownData.h"
 
 #include "CJXReqBuffer.h"
+#include "JXListWire.h"
 
 #include <memory>
 
@@ -301,6 +302,8 @@ CJXDropdownDataList& CJXDropdownDataList::operator=(const CJXDropdownDataList& o
 
 bool CJXDropdownDataList::AddDropdownDataToList(CJXDropdownData* dropdown)
 {
+    if (dropdown == nullptr)
+        return false;
     return InsertItemsAt(1, kLArrayLastIndex, &dropdown, sizeof(dropdown)) != 0;
 }
 
@@ -315,16 +318,10 @@ CJXDropdownData* CJXDropdownDataList::FetchDropdownDataAt(uint32_t position) con
 
 bool CJXDropdownDataList::WriteItemsToReqBuffer(CJXReqBuffer& buffer) const
 {
-    const uint32_t count = GetCount();
-    buffer += count;
-    for (uint32_t position = 1; position <= count; ++position)
-    {
-        const CJXDropdownData* dropdown = FetchDropdownDataAt(position);
-        if (dropdown == nullptr)
-            return false;
-        dropdown->WriteToReqBuffer(buffer);
-    }
-    return true;
+    // An empty entry is skipped so that the fields behind the list stay in place.
+    const auto fetch = [this](uint32_t position) { return FetchDropdownDataAt(position); };
+    return JXWriteCountedEntries(buffer, GetCount(), fetch,
+                                 [&buffer](const CJXDropdownData& dropdown) { dropdown.WriteToReqBuffer(buffer); });
 }
 
 bool CJXDropdownDataList::ReadItemsFromReqBuffer(CJXReqBuffer& buffer)

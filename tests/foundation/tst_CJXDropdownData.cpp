@@ -536,6 +536,34 @@ TEST(CJXDropdownDataList, WireFormRoundTripAndHostileCount)
     EXPECT_EQ(0u, target.GetCount());
 }
 
+// A null that got into the list is skipped and the count says what was written, so a value written
+// behind the list reads back in its place; the adder refuses a null outright.
+TEST(CJXDropdownDataList, NullEntryIsSkippedAndTheFieldBehindStays)
+{
+    CJXDropdownDataList list;
+    EXPECT_FALSE(list.AddDropdownDataToList(nullptr));
+    EXPECT_EQ(0u, list.GetCount());
+    ASSERT_TRUE(list.AddDropdownDataToList(new CJXDropdownData()));
+    CJXDropdownData* none = nullptr;
+    list.InsertItemsAt(1, kLArrayLastIndex, &none, sizeof(none));
+    ASSERT_EQ(2u, list.GetCount());
+
+    CJXReqBuffer buffer;
+    EXPECT_FALSE(list.WriteItemsToReqBuffer(buffer));
+    buffer += uint32_t(0xA1B2C3D4);
+    // One empty dropdown: count 1, then its (empty) entry list and selection, then the value behind.
+    const Bytes expected = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xD4, 0xC3, 0xB2, 0xA1};
+    EXPECT_EQ(expected, DetailBytes(buffer));
+
+    buffer.SetCursor(CJXReqBuffer::kHeaderSize);
+    CJXDropdownDataList copy;
+    ASSERT_TRUE(copy.ReadItemsFromReqBuffer(buffer));
+    EXPECT_EQ(1u, copy.GetCount());
+    uint32_t behind = 0;
+    ASSERT_TRUE(buffer.GetDetail(&behind));
+    EXPECT_EQ(0xA1B2C3D4u, behind);
+}
+
 TEST(CJXDropdownData, PointerReaderDropsWhatItCouldNotRead)
 {
     CJXReqBuffer buffer;
