@@ -553,9 +553,10 @@ unsigned int CJXFile::GetCRC32(bool, CJXBuffer* buffer, unsigned int* textCRC)
         StRestorePosition keep(m_descriptor, wasOpen && !wasAtEnd);
         CJXBuffer own;
         CJXBuffer& chunk = buffer ? *buffer : own;
+        const unsigned int chunkSize = buffer ? kCRCChunkSize : kCRCOwnChunkSize;
         if (SeekTo64(0)) {
             for (;;) {
-                const unsigned int got = Read(chunk, kCRCChunkSize);
+                const unsigned int got = Read(chunk, chunkSize);
                 if (got == 0)
                     break;
                 if (textCRC)
