@@ -553,10 +553,9 @@ unsigned int CJXFile::GetCRC32(bool, CJXBuffer* buffer, unsigned int* textCRC)
         StRestorePosition keep(m_descriptor, wasOpen && !wasAtEnd);
         CJXBuffer own;
         CJXBuffer& chunk = buffer ? *buffer : own;
-        const unsigned int chunkSize = buffer ? kCRCChunkSize : kCRCOwnChunkSize;
         if (SeekTo64(0)) {
             for (;;) {
-                const unsigned int got = Read(chunk, chunkSize);
+                const unsigned int got = Read(chunk, kCRCChunkSize);
                 if (got == 0)
                     break;
                 if (textCRC)

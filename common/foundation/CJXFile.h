@@ -49,8 +49,6 @@ public:
 
     static constexpr unsigned int kCopyChunkSize = 32768;
     static constexpr unsigned int kCRCChunkSize = 32768;
-    // Without a caller's buffer the whole-file CRC reads in larger pieces, fewer calls into the system.
-    static constexpr unsigned int kCRCOwnChunkSize = 262144;
     static constexpr unsigned int kSmallCRCChunkSize = 8192;
     static constexpr unsigned int kReadStringChunkSize = 255;
     static constexpr unsigned int kCRCOfUnreadableFile = 0xFFFFFFFFu;

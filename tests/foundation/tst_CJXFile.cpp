@@ -154,14 +154,9 @@ TEST(CJXFileCRC, WholeFileCRCsAcrossChunkBoundaries)
     aroundChunk += "\r\nend";
     std::string aroundChunkText(CJXFile::kCRCChunkSize - 1, 'x');
     aroundChunkText += "\rend";
-    std::string aroundOwnChunk(CJXFile::kCRCOwnChunkSize - 1, 'y');
-    aroundOwnChunk += "\r\nend";
-    std::string aroundOwnChunkText(CJXFile::kCRCOwnChunkSize - 1, 'y');
-    aroundOwnChunkText += "\rend";
     const Row rows[] = {
         {"empty", "", ""},
         {"CR LF split by the chunk edge", aroundChunk, aroundChunkText},
-        {"CR LF split by the edge of the file's own larger chunk", aroundOwnChunk, aroundOwnChunkText},
         {"several chunks", std::string(3 * CJXFile::kCRCChunkSize + 7, 'q'), std::string(3 * CJXFile::kCRCChunkSize + 7, 'q')},
     };
     for (const Row& row : rows) {
