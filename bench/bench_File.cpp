@@ -77,10 +77,12 @@ const BenchFile& TextFile()
     return file;
 }
 
+// The bench files are written on first use, before any clock starts.
 double FileCRCSeconds()
 {
+    const std::string& path = CRCFile().Path();
     const auto start = std::chrono::steady_clock::now();
-    CJXFile file(PathOf(CRCFile().Path()));
+    CJXFile file(PathOf(path));
     benchmark::DoNotOptimize(file.GetCRC32(false, nullptr, nullptr));
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -95,8 +97,9 @@ double MemoryCRCSeconds()
 
 double ReadStringSeconds()
 {
+    const std::string& path = TextFile().Path();
     const auto start = std::chrono::steady_clock::now();
-    CJXFile file(PathOf(TextFile().Path()));
+    CJXFile file(PathOf(path));
     file.OpenReadOnly();
     CJXString line;
     size_t total = 0;
@@ -108,8 +111,9 @@ double ReadStringSeconds()
 
 double GetlineSeconds()
 {
+    const std::string& path = TextFile().Path();
     const auto start = std::chrono::steady_clock::now();
-    std::ifstream in(TextFile().Path(), std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     std::string line;
     size_t total = 0;
     while (std::getline(in, line))

@@ -3,6 +3,7 @@
 #include "CWNQtDlg.h"
 
 #include <QIcon>
+#include <QPixmap>
 
 int main(int argc, char** argv)
 {
@@ -11,7 +12,9 @@ int main(int argc, char** argv)
     CJXURLRedirectorApp::SetPluginLibraryPaths();
     {
         CJXURLRedirectorApp app(argc, argv);
-        CWNQtDlg::mgAppIcon = QIcon(QStringLiteral(":/jxurlredirector"));
+        // Read as the PNG it is: an icon from a name without a suffix makes Qt ask the MIME database and
+        // load every image plug-in to learn the format, a cost on every run though few runs show a dialog.
+        CWNQtDlg::mgAppIcon = QIcon(QPixmap(QStringLiteral(":/jxurlredirector"), "PNG"));
         app.HandleHLink();
     }
     return 0;

@@ -23,14 +23,6 @@ constexpr unsigned short kTypeCancelTransactionAlt = 0xEEEF;
 using JXWireBytes::LoadLE32;
 using JXWireBytes::StoreLE32;
 
-unsigned int OddByteCount(const unsigned char* bytes, unsigned int n)
-{
-    unsigned int count = 0;
-    for (unsigned int i = 0; i < n; ++i)
-        count += bytes[i] & 1u;
-    return count;
-}
-
 const char kNotEncryptedText[] = "The message could not be encrypted; nothing was sent.";
 const char kNotDecryptedText[] = "The message could not be decrypted.";
 const char kNoKeyAgreementText[] = "No connection key could be agreed with the peer's public key.";
@@ -321,7 +313,7 @@ unsigned int CJXSocketInd::DumpReadBuffer(CJXReqBuffer& scratch, unsigned int ti
         const int got = Receive(scratch.GetNonConstBufferPtr(), piece, 0, timeoutSeconds);
         if (got <= 0)
             break;
-        checksum += OddByteCount(scratch.GetBufferPtr(), static_cast<unsigned int>(got));
+        checksum += CJXReqBuffer::CountOddBytes(scratch.GetBufferPtr(), static_cast<unsigned int>(got));
         done += static_cast<unsigned int>(got);
         // A short piece means the stream ended or timed out: stop rather than wait again.
         if (static_cast<unsigned int>(got) < piece)

@@ -6,8 +6,6 @@
 #include <openssl/evp.h>
 
 #include <climits>
-#include <cstring>
-#include <vector>
 
 namespace
 {
@@ -25,6 +23,21 @@ struct StDerivedKey
         OPENSSL_cleanse(iv, sizeof iv);
     }
 };
+
+struct Algorithms
+{
+    EVP_CIPHER* cipher;
+    EVP_MD* digest;
+};
+
+// Fetched once for the life of the process: given the legacy getters, OpenSSL 3 looks the algorithms
+// up again on every initialisation, which costs more than a small body's encryption.
+const Algorithms& CachedAlgorithms()
+{
+    static const Algorithms algorithms{EVP_CIPHER_fetch(nullptr, "AES-256-OFB", nullptr),
+                                       EVP_MD_fetch(nullptr, "SHA1", nullptr)};
+    return algorithms;
+}
 }
 
 CWNCrypt_AES256::CWNCrypt_AES256()
@@ -53,13 +66,15 @@ bool CWNCrypt_AES256::DecryptBuffer(IJXEncryptableBuffer& buffer, unsigned int n
 bool CWNCrypt_AES256::Transform(evp_cipher_ctx_st* context, bool encrypt, IJXEncryptableBuffer& buffer,
                                 unsigned int n)
 {
+    const Algorithms& algorithms = CachedAlgorithms();
     // With no key material the derivation would leave key and IV unset.
-    if (context == nullptr || m_key.GetLength() == 0 || m_key.GetBufferPtr() == nullptr ||
+    if (context == nullptr || algorithms.cipher == nullptr || algorithms.digest == nullptr ||
+        m_key.GetLength() == 0 || m_key.GetBufferPtr() == nullptr ||
         m_key.GetLength() > static_cast<unsigned int>(INT_MAX))
         return false;
 
     StDerivedKey derived;
-    if (EVP_BytesToKey(EVP_aes_256_ofb(), EVP_sha1(), WNCrypt::kKeyDerivationSalt, m_key.GetBufferPtr(),
+    if (EVP_BytesToKey(algorithms.cipher, algorithms.digest, WNCrypt::kKeyDerivationSalt, m_key.GetBufferPtr(),
                        static_cast<int>(m_key.GetLength()), WNCrypt::kKeyDerivationIterations, derived.key,
                        derived.iv) != kAESKeyBytes)
         return false;
@@ -68,60 +83,66 @@ bool CWNCrypt_AES256::Transform(evp_cipher_ctx_st* context, bool encrypt, IJXEnc
     if (n == 0 || n > length)
         n = length;
 
-    EVP_CIPHER_CTX_reset(context);
-    const int initialised =
-        encrypt ? EVP_EncryptInit_ex(context, EVP_aes_256_ofb(), nullptr, derived.key, derived.iv)
-                : EVP_DecryptInit_ex(context, EVP_aes_256_ofb(), nullptr, derived.key, derived.iv);
-    if (initialised != 1)
-    {
-        EVP_CIPHER_CTX_reset(context);
+    // Re-keying a context that already holds the cipher restarts the key stream without a new
+    // set-up; a context that has none yet (or failed last time) is set up in full.
+    if (!StartKeyStream(context, encrypt, derived.key, derived.iv))
         return false;
-    }
     if (n == 0)
-    {
-        EVP_CIPHER_CTX_reset(context);
         return true;
-    }
-    const unsigned char* source = buffer.GetBufferPtr();
-    if (source == nullptr)
-    {
-        EVP_CIPHER_CTX_reset(context);
+    unsigned char* bytes = buffer.GetNonConstBufferPtr();
+    if (bytes == nullptr)
         return false;
-    }
 
-    std::vector<unsigned char> scratch(static_cast<size_t>(n) + EVP_MAX_BLOCK_LENGTH);
-    size_t produced = 0;
-    bool ok = true;
-    // The library takes int lengths; a stream mode lets the block go through in pieces.
+    // The library takes int lengths; a stream mode lets the block go through in pieces. OFB works in
+    // place, so no copy of the block is needed.
     constexpr unsigned int kPiece = 1u << 30;
-    for (unsigned int done = 0; ok && done < n;)
+    unsigned int done = 0;
+    bool ok = true;
+    while (ok && done < n)
     {
         const unsigned int piece = n - done < kPiece ? n - done : kPiece;
         int written = 0;
-        ok = (encrypt ? EVP_EncryptUpdate(context, scratch.data() + produced, &written, source + done,
-                                          static_cast<int>(piece))
-                      : EVP_DecryptUpdate(context, scratch.data() + produced, &written, source + done,
-                                          static_cast<int>(piece))) == 1;
-        produced += static_cast<size_t>(written);
-        done += piece;
-    }
-    if (ok)
-    {
-        int written = 0;
-        ok = (encrypt ? EVP_EncryptFinal_ex(context, scratch.data() + produced, &written)
-                      : EVP_DecryptFinal_ex(context, scratch.data() + produced, &written)) == 1;
-        produced += static_cast<size_t>(written);
-    }
-    EVP_CIPHER_CTX_reset(context);
-    ok = ok && produced == n;
-    if (ok)
-    {
-        ok = buffer.ReAlloc(n) && buffer.GetNonConstBufferPtr() != nullptr;
+        ok = EVP_CipherUpdate(context, bytes + done, &written, bytes + done, static_cast<int>(piece)) == 1 &&
+             written == static_cast<int>(piece);
         if (ok)
-            std::memcpy(buffer.GetNonConstBufferPtr(), scratch.data(), n);
+            done += piece;
     }
-    OPENSSL_cleanse(scratch.data(), scratch.size());
-    return ok;
+    if (ok)
+    {
+        unsigned char tail[EVP_MAX_BLOCK_LENGTH];
+        int written = 0;
+        ok = EVP_CipherFinal_ex(context, tail, &written) == 1 && written == 0;
+    }
+    if (!ok)
+    {
+        // The key stream is its own inverse: running it again over what was changed restores the block.
+        if (done > 0 && StartKeyStream(context, encrypt, derived.key, derived.iv))
+        {
+            for (unsigned int undone = 0; undone < done;)
+            {
+                const unsigned int piece = done - undone < kPiece ? done - undone : kPiece;
+                int written = 0;
+                if (EVP_CipherUpdate(context, bytes + undone, &written, bytes + undone, static_cast<int>(piece)) != 1)
+                    break;
+                undone += piece;
+            }
+        }
+        EVP_CIPHER_CTX_reset(context);
+        return false;
+    }
+    if (n < length)
+        return buffer.ReAlloc(n) && buffer.GetNonConstBufferPtr() != nullptr;
+    return true;
+}
+
+bool CWNCrypt_AES256::StartKeyStream(evp_cipher_ctx_st* context, bool encrypt, const unsigned char* key,
+                                     const unsigned char* iv)
+{
+    const EVP_CIPHER* cipher = EVP_CIPHER_CTX_get0_cipher(context) == nullptr ? CachedAlgorithms().cipher : nullptr;
+    if (EVP_CipherInit_ex2(context, cipher, key, iv, encrypt ? 1 : 0, nullptr) == 1)
+        return true;
+    EVP_CIPHER_CTX_reset(context);
+    return false;
 }
 
 void CWNCrypt_AES256::SetKey(const CJXBuffer& key)

@@ -22,6 +22,8 @@ public:
 
 private:
     bool Transform(evp_cipher_ctx_st* context, bool encrypt, IJXEncryptableBuffer& buffer, unsigned int n);
+    static bool StartKeyStream(evp_cipher_ctx_st* context, bool encrypt, const unsigned char* key,
+                               const unsigned char* iv);
 
     CJXBuffer m_key;
     evp_cipher_ctx_st* m_pEncryptContext;

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr unsigned long long kMaxBlockSize = 0xFFFFFFFFull;
@@ -173,9 +177,28 @@ unsigned int CJXReqBuffer::GetChecksum() const
     if (!m_pBuffer)
         return 0;
     const unsigned int n = m_length < m_bufferSize ? m_length : m_bufferSize;
+    return CountOddBytes(m_pBuffer, n);
+}
+
+unsigned int CJXReqBuffer::CountOddBytes(const unsigned char* bytes, unsigned int n)
+{
+    // Both peers count every body, so this runs over each megabyte sent or received.
     unsigned int count = 0;
-    for (unsigned int i = 0; i < n; ++i)
-        count += m_pBuffer[i] & 1u;
+    unsigned int i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the low bits masked out and summed by the byte-sum instruction.
+    const __m128i lowBits = _mm_set1_epi8(1);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sums = zero;
+    for (; n - i >= 16; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_and_si128(block, lowBits), zero));
+    }
+    count = static_cast<unsigned int>(_mm_cvtsi128_si32(sums)) +
+            static_cast<unsigned int>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+#endif
+    for (; i < n; ++i)
+        count += bytes[i] & 1u;
     return count;
 }
 

@@ -64,6 +64,8 @@ public:
     void SetUTF8Encoded(bool utf8);
 
     unsigned int GetChecksum() const;
+    // The frame checksum of raw bytes: how many of them have the low bit set.
+    static unsigned int CountOddBytes(const unsigned char* bytes, unsigned int n);
 
     // Cursor and reading mode.
     unsigned int GetCursor() const { return m_cursor; }

@@ -71,19 +71,16 @@ int32_t CCharOffsetCache::GetOffsetAt(uint32_t position) const
     return offset;
 }
 
+const int32_t* CCharOffsetCache::Offsets() const
+{
+    return m_positions.GetCount() != 0 ? static_cast<const int32_t*>(m_positions.GetItemPtr(1)) : nullptr;
+}
+
 uint32_t CCharOffsetCache::FirstPositionAtOrAfter(int32_t offset) const
 {
-    uint32_t low = 1;
-    uint32_t high = m_positions.GetCount() + 1;
-    while (low < high)
-    {
-        const uint32_t middle = low + (high - low) / 2;
-        if (GetOffsetAt(middle) < offset)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low;
+    const int32_t* offsets = Offsets();
+    const uint32_t count = m_positions.GetCount();
+    return static_cast<uint32_t>(std::lower_bound(offsets, offsets + count, offset) - offsets) + 1;
 }
 
 void CCharOffsetCache::AddOffset(int32_t offset)
@@ -103,13 +100,23 @@ void CCharOffsetCache::Protected_BuildOffsetList(const char* text, uint32_t leng
     positions.RemoveItemsAt(positions.GetCount(), 1);
     if (text == nullptr)
         return;
-    for (uint32_t i = 0; i < length; ++i)
+    std::vector<int32_t> found;
+    const char* end = text + length;
+    for (const char* at = text; at < end;)
     {
-        if (text[i] == m_marker)
-        {
-            const int32_t offset = static_cast<int32_t>(i);
-            positions.InsertItemsAt(1, kLArrayLastIndex, &offset, sizeof(offset));
-        }
+        const void* marker = std::memchr(at, m_marker, static_cast<size_t>(end - at));
+        if (marker == nullptr)
+            break;
+        at = static_cast<const char*>(marker);
+        found.push_back(static_cast<int32_t>(at - text));
+        ++at;
+    }
+    // All at once: the list takes the count in one step and the offsets are copied in behind it.
+    if (!found.empty())
+    {
+        const uint32_t count = static_cast<uint32_t>(found.size());
+        positions.InsertItemsAt(count, 1, &found[0], sizeof(int32_t));
+        std::memcpy(positions.GetItemPtr(1), found.data(), found.size() * sizeof(int32_t));
     }
 }
 
@@ -129,7 +136,7 @@ bool CCharOffsetCache::IsAMatch(const CRecordForm& form, const CJXString& code, 
     {
         for (uint32_t i = 0; i < codeLength; ++i)
         {
-            if (LowerByte(at[i]) != LowerByte(codeText[i]))
+            if (at[i] != codeText[i] && LowerByte(at[i]) != LowerByte(codeText[i]))
                 return false;
         }
         return true;
@@ -141,11 +148,33 @@ bool CCharOffsetCache::IsAMatch(const CRecordForm& form, const CJXString& code, 
 
 int32_t CCharOffsetCache::FindFieldCodeOffset(const CRecordForm& form, const CJXString& code, int32_t from) const
 {
+    uint32_t position = FirstPositionAtOrAfter(from);
+    return NextFieldCodeOffset(form, code, position);
+}
+
+int32_t CCharOffsetCache::NextFieldCodeOffset(const CRecordForm& form, const CJXString& code,
+                                              uint32_t& position) const
+{
     const uint32_t count = m_positions.GetCount();
-    for (uint32_t position = FirstPositionAtOrAfter(from); position <= count; ++position)
+    const int32_t* offsets = Offsets();
+    const char* text = form.GetBuffer();
+    const uint32_t codeLength = code.GetLength();
+    const char* codeText = reinterpret_cast<const char*>(code.GetBufferPtr());
+    const uint64_t length = form.GetLength();
+    // Only a byte that differs needs the case comparison; most markers are told apart at their first bytes.
+    auto quickMismatch = [&](int32_t offset) {
+        if (text == nullptr || codeText == nullptr || codeLength < 2 || offset < 0 ||
+            uint64_t(offset) + codeLength > length)
+            return false;
+        const char a = text[offset + 1];
+        const char b = codeText[1];
+        return a != b && static_cast<unsigned char>(b) < 0x80 && static_cast<unsigned char>(a) < 0x80 &&
+               LowerByte(a) != LowerByte(b);
+    };
+    for (; position <= count; ++position)
     {
-        const int32_t offset = GetOffsetAt(position);
-        if (IsAMatch(form, code, offset))
+        const int32_t offset = offsets[position - 1];
+        if (!quickMismatch(offset) && IsAMatch(form, code, offset))
             return offset;
     }
     return -1;
@@ -173,16 +202,32 @@ bool CCharOffsetCache::Protected_ReplaceFieldCode(CRecordForm& form, const CJXSt
 
 uint32_t CCharOffsetCache::ReplaceAllFieldCodes(CRecordForm& form, const CJXString& code, const char* value)
 {
-    const int64_t valueLength = Strlen32(value);
-    uint32_t replaced = 0;
-    int64_t from = 0;
-    int32_t foundAt = 0;
-    while (from <= INT32_MAX && Protected_ReplaceFieldCode(form, code, value, static_cast<int32_t>(from), &foundAt))
+    // Every occurrence is located in the text as it is, then the text is rewritten once: replacing one
+    // at a time would move the rest of the text and its offsets for each of them.
+    const std::string with(value != nullptr ? value : "");
+    const uint32_t codeLength = code.GetLength();
+    const int64_t delta = int64_t(with.size()) - codeLength;
+    std::vector<uint32_t> hits;
+    const uint32_t count = m_positions.GetCount();
+    const int32_t* offsets = Offsets();
+    uint32_t position = 1;
+    for (;;)
     {
-        ++replaced;
-        from = int64_t(foundAt) + valueLength;
+        const int32_t offset = NextFieldCodeOffset(form, code, position);
+        if (offset < 0)
+            break;
+        // The next search starts behind the inserted value, counted in the text as it will be.
+        const int64_t behindValue = offset + int64_t(hits.size()) * delta + int64_t(with.size());
+        hits.push_back(static_cast<uint32_t>(offset));
+        if (behindValue > INT32_MAX)
+            break;
+        const int64_t from = int64_t(offset) + codeLength;
+        while (position <= count && offsets[position - 1] < from)
+            ++position;
     }
-    return replaced;
+    if (!hits.empty())
+        form.ReplaceAtOffsets(hits, codeLength, with);
+    return static_cast<uint32_t>(hits.size());
 }
 
 void CCharOffsetCache::UpdateOffsetListAfterReplacement(const CRecordForm&, int32_t offset, int32_t removed,
@@ -468,14 +513,60 @@ int CRecordForm::ReplaceNonUnicodeFieldCode(const char* code, const char* value,
 
 int CRecordForm::ReplaceAllNonUnicodeFieldCode(const char* code, const char* value)
 {
-    int position = 0;
-    int result = ReplaceNonUnicodeFieldCode(code, value, &position);
-    if (result != kRecordFormDone)
-        return result;
-    while ((result = ReplaceNonUnicodeFieldCode(code, value, &position)) == kRecordFormDone)
+    if (code == nullptr)
+        return kRecordFormNotFound;
+    if (m_buffer == nullptr)
+        return kRecordFormNoBuffer;
+    // As with field codes: all occurrences first, each search behind the one before, then one rewrite.
+    const std::string with(value != nullptr ? value : "");
+    const uint32_t codeLength = Strlen32(code);
+    const int64_t delta = int64_t(with.size()) - codeLength;
+    std::vector<uint32_t> hits;
+    int64_t from = 0;
+    while (from <= INT32_MAX)
     {
+        const char* found = FindNonUnicodeFieldCode(code, static_cast<int>(from), false);
+        if (found == nullptr)
+            break;
+        const uint32_t offset = static_cast<uint32_t>(found - m_buffer);
+        const int64_t behindValue = offset + int64_t(hits.size()) * delta + int64_t(with.size());
+        hits.push_back(offset);
+        if (behindValue > INT32_MAX)
+            break;
+        from = int64_t(offset) + codeLength;
     }
-    return result == kRecordFormNotFound ? kRecordFormDone : result;
+    if (hits.empty())
+        return kRecordFormNotFound;
+    ReplaceAtOffsets(hits, codeLength, with);
+    return kRecordFormDone;
+}
+
+void CRecordForm::ReplaceAtOffsets(const std::vector<uint32_t>& offsets, uint32_t count, const std::string& value)
+{
+    const uint64_t hits = offsets.size();
+    const uint64_t newLength = uint64_t(m_length) + hits * value.size() - hits * count;
+    // The capacity ends as replacing one occurrence after the other would leave it.
+    const uint32_t capacity = newLength >= m_capacity ? GrownCapacity(newLength) : m_capacity;
+    char* rewritten = static_cast<char*>(std::malloc(capacity));
+    if (rewritten == nullptr)
+        throw std::bad_alloc();
+    uint64_t source = 0;
+    char* target = rewritten;
+    for (uint32_t offset : offsets)
+    {
+        std::memcpy(target, m_buffer + source, static_cast<size_t>(offset - source));
+        target += offset - source;
+        std::memcpy(target, value.data(), value.size());
+        target += value.size();
+        source = uint64_t(offset) + count;
+    }
+    std::memcpy(target, m_buffer + source, static_cast<size_t>(m_length - source));
+    std::free(m_buffer);
+    m_buffer = rewritten;
+    m_capacity = capacity;
+    m_length = static_cast<uint32_t>(newLength);
+    m_end = m_buffer + m_length;
+    m_offsets.BuildOffsetList(*this);
 }
 
 int CRecordForm::Replace(const char* find, const char* value, int* position)

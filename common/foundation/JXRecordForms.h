@@ -5,6 +5,8 @@
 #include "CJXString.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class CRecordForm;
 
@@ -42,6 +44,10 @@ protected:
                                     int32_t* foundAt);
     // The first list position whose offset is at or after the given one (count + 1 when none).
     uint32_t FirstPositionAtOrAfter(int32_t offset) const;
+    // From the list position given on, the first marker where the code matches (position left there); -1 when none.
+    int32_t NextFieldCodeOffset(const CRecordForm& form, const CJXString& code, uint32_t& position) const;
+    // The offsets as one sorted block; null while there are none.
+    const int32_t* Offsets() const;
 
     char m_marker;
     CAdvDynamicArray m_positions;
@@ -114,6 +120,10 @@ private:
     // Grows when the new length reaches the capacity.
     void EnsureRoomFor(uint64_t newLength);
     int ReplaceFoundAt(uint32_t offset, uint32_t count, const char* value, int* position);
+    // Replaces count bytes at each of the sorted, non-overlapping offsets by value in one rewrite.
+    void ReplaceAtOffsets(const std::vector<uint32_t>& offsets, uint32_t count, const std::string& value);
+
+    friend class CCharOffsetCache;
 
     char* m_buffer;
     uint32_t m_capacity;

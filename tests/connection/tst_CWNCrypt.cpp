@@ -158,6 +158,33 @@ TEST(CWNCryptAES256, EveryBufferStartsTheKeyStreamAfresh)
     EXPECT_EQ(plain, ToBytes(first));
 }
 
+// One cipher object keeps its contexts between bodies: a new key, or a body of another length after a
+// partial block, must still give what a fresh set-up gives.
+TEST(CWNCryptAES256, ContextsKeptBetweenBodiesFollowKeyAndLength)
+{
+    struct Row { const char* name; Bytes key; size_t length; };
+    const Row rows[] = {
+        {"partial block first", {1, 2, 3}, 21},
+        {"new key, longer body", Pattern(256, 9), 1000},
+        {"same key again, one byte", Pattern(256, 9), 1},
+        {"u32 key, empty body", {0x78, 0x56, 0x34, 0x12}, 0},
+        {"text key, two blocks", {'k', 'e', 'y'}, 32},
+    };
+    auto cipher = NewCipher();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        SetKeyBytes(*cipher, row.key);
+        const Bytes plain = Pattern(row.length, 40);
+        CJXBuffer buffer;
+        Fill(buffer, plain);
+        ASSERT_TRUE(cipher->EncryptBuffer(buffer, 0, false));
+        EXPECT_EQ(RawOpenSSLTransform(row.key, plain, true), ToBytes(buffer));
+        ASSERT_TRUE(cipher->DecryptBuffer(buffer, 0, false));
+        EXPECT_EQ(plain, ToBytes(buffer));
+    }
+}
+
 TEST(CWNCryptAES256, LengthArgumentCutsTheBuffer)
 {
     struct Row { const char* name; unsigned int n; unsigned int expectedLength; };

@@ -567,6 +567,29 @@ TEST(CJXReqBuffer, ChecksumCountsBytesWithTheLowestBitSet)
     EXPECT_EQ(buffer.GetChecksum(), 8u);
 }
 
+// Counted eight bytes at a time and folded every 255 words: the rows sit on both sides of those steps.
+TEST(CJXReqBuffer, ChecksumOfLongBlocksAtWordAndFoldBoundaries)
+{
+    struct Row { const char* name; unsigned int length; };
+    const Row rows[] = {{"empty", 0},          {"seven", 7},           {"one word", 8},
+                        {"word and one", 9},   {"one fold", 255 * 8},  {"fold and one", 255 * 8 + 1},
+                        {"two folds less one", 510 * 8 - 1}, {"a mebibyte and three", (1u << 20) + 3}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        // Every byte odd: the count is the length. Odd and even alternating from odd: half, rounded up.
+        const std::vector<unsigned char> odd(row.length, 0xFF);
+        EXPECT_EQ(CJXReqBuffer::CountOddBytes(odd.data(), row.length), row.length);
+        std::vector<unsigned char> alternating(row.length);
+        for (unsigned int i = 0; i < row.length; ++i)
+            alternating[i] = i % 2 == 0 ? 0x81 : 0x7E;
+        EXPECT_EQ(CJXReqBuffer::CountOddBytes(alternating.data(), row.length), (row.length + 1) / 2);
+    }
+    // An unaligned start counts the same bytes.
+    const std::vector<unsigned char> odd(4099, 0x01);
+    EXPECT_EQ(CJXReqBuffer::CountOddBytes(odd.data() + 3, 4096), 4096u);
+}
+
 TEST(CJXReqBuffer, LoadBufferFromPlainBuffer)
 {
     {

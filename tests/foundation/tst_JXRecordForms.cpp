@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -312,4 +313,141 @@ TEST(CRecordForm, ReplaceCharsAtOffsetKeepsTheMarkerInvariant)
     EXPECT_EQ(CRecordForm::kRecordFormNotFound, form.ReplaceCharsAtOffset(4, 1, "x"));
     EXPECT_EQ(CRecordForm::kRecordFormNotFound, form.ReplaceCharsAtOffset(-1, 1, "x"));
     EXPECT_EQ("abc", TextOf(form));
+}
+
+namespace
+{
+// The text replaced from the front one occurrence at a time, ignoring ASCII case, each search behind
+// the value inserted before: plain string work, independent of the form.
+std::string ReplacedInText(std::string text, const std::string& find, const std::string& value)
+{
+    auto lower = [](std::string s) {
+        for (char& c : s)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    std::string lowered = lower(text);
+    const std::string lowerFind = lower(find);
+    const std::string lowerValue = lower(value);
+    for (size_t at = lowered.find(lowerFind); at != std::string::npos; at = lowered.find(lowerFind, at))
+    {
+        text.replace(at, find.size(), value);
+        lowered.replace(at, find.size(), lowerValue);
+        at += value.size();
+    }
+    return text;
+}
+
+struct OneAtATime
+{
+    std::string text;
+    uint32_t capacity;
+    uint32_t count;
+};
+
+// The form's own single replacement repeated with a running position.
+OneAtATime ReplacedOneAtATime(CRecordForm& form, const char* find, const char* value)
+{
+    int position = 0;
+    uint32_t count = 0;
+    while (form.ReplaceNonUnicodeFieldCode(find, value, &position) == CRecordForm::kRecordFormDone)
+        ++count;
+    return {TextOf(form), form.GetCapacity(), count};
+}
+
+std::string Repeated(const std::string& piece, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+std::string Rows(int rows)
+{
+    std::string text;
+    for (int i = 0; i < rows; ++i)
+        text += "<tr><td>Item " + std::to_string(i) + "</td><td>%NAME%</td><td>%State%</td></tr>\n";
+    return text;
+}
+} // namespace
+
+// Replacing every occurrence rewrites the text once; it must leave what replacing them one after the
+// other leaves: the same text, markers and capacity.
+TEST(CRecordForm, ReplaceAllEqualsReplacingOneAtATime)
+{
+    struct Row { const char* name; std::string text; const char* find; const char* value; };
+    const std::string block = Repeated("ab%A%", 102) + "xy"; // 512 bytes: length equals capacity
+    const Row rows[] = {
+        {"no occurrence", "abc %X% def", "%Y%", "v"},
+        {"at start and end", "%A%middle%A%", "%A%", "[x]"},
+        {"adjacent", "%A%%A%%A%", "%a%", "1"},
+        {"overlapping", "%A%A%A%", "%A%", "z"},
+        {"value holds the code", "%A% and %a%", "%A%", "<%A%>"},
+        {"empty value", "x%LONGCODE%y%longcode%", "%LongCode%", ""},
+        {"value holds markers", "%A%-%A%", "%A%", "%%"},
+        {"grows over several blocks", Repeated("%A%", 600), "%A%", "12345"},
+        {"one full block grows", block, "%A%", "%B%%"},
+        {"one full block shrinks", block, "%a%", ""},
+        {"large template, first code", Rows(2000), "%name%", "Anne Example"},
+        {"large template, second code", Rows(2000), "%STATE%", "open"},
+        {"plain text", "<td>a</td><TD>b</td>", "<td>", "<td class=\"c\">"},
+        {"plain text holds the find", "aXa", "a", "aa"},
+        {"plain text ignoring case", "Hello WORLD world", "world", "there"},
+        {"plain text none", "abc", "zz", "y"},
+        {"large template, plain text", Rows(2000), "</td>", "</TD >"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        CRecordForm whole(row.text.c_str());
+        CRecordForm single(row.text.c_str());
+        const OneAtATime expected = ReplacedOneAtATime(single, row.find, row.value);
+        EXPECT_EQ(expected.count > 0 || row.find[0] == '%' ? CRecordForm::kRecordFormDone
+                                                            : CRecordForm::kRecordFormNotFound,
+                  whole.ReplaceAll(row.find, row.value));
+        EXPECT_EQ(ReplacedInText(row.text, row.find, row.value), TextOf(whole));
+        EXPECT_EQ(expected.text, TextOf(whole));
+        EXPECT_EQ(expected.capacity, whole.GetCapacity());
+        EXPECT_EQ(ScannedMarkersOf(whole), MarkersOf(whole));
+        if (row.find[0] == '%')
+        {
+            CRecordForm counted(row.text.c_str());
+            CCharOffsetCache& cache = const_cast<CCharOffsetCache&>(counted.GetOffsets());
+            EXPECT_EQ(expected.count, cache.ReplaceAllFieldCodes(counted, CJXString(row.find), row.value));
+            EXPECT_EQ(expected.text, TextOf(counted));
+        }
+    }
+}
+
+TEST(CRecordForm, ReplaceAllEdgesOfTheOnePassRewrite)
+{
+    {
+        SCOPED_TRACE("plain text search stops at a NUL byte");
+        const char text[] = {'a', '-', 'b', '\0', 'c', '-', 'd'};
+        CRecordForm whole;
+        ASSERT_TRUE(whole.IRecordForm(text, sizeof text, 0));
+        EXPECT_EQ(CRecordForm::kRecordFormDone, whole.ReplaceAll("-", "+-+"));
+        EXPECT_EQ(std::string("a+-+b\0c-d", 9), TextOf(whole));
+    }
+    {
+        SCOPED_TRACE("non-ASCII field code, ignoring case");
+        CRecordForm whole("%\xC3\x84RGER% und %\xC3\xA4rger%!");
+        EXPECT_EQ(CRecordForm::kRecordFormDone, whole.ReplaceAll("%\xC3\xA4rger%", "x%"));
+        EXPECT_EQ("x% und x%!", TextOf(whole));
+        EXPECT_EQ(ScannedMarkersOf(whole), MarkersOf(whole));
+    }
+    {
+        SCOPED_TRACE("value taken from the form's own text");
+        CRecordForm whole("%A%:%A%");
+        whole.GetFormOutput();
+        EXPECT_EQ(CRecordForm::kRecordFormDone, whole.ReplaceAll("%A%", whole.GetBuffer() + 3));
+        EXPECT_EQ(std::string(":%A%::%A%\0", 10), TextOf(whole));
+    }
+    {
+        SCOPED_TRACE("no buffer");
+        CRecordForm empty;
+        EXPECT_EQ(CRecordForm::kRecordFormNoBuffer, empty.ReplaceAll("x", "y"));
+        EXPECT_EQ(CRecordForm::kRecordFormNoBuffer, empty.ReplaceAll("%X%", "y"));
+    }
 }
