@@ -40,26 +40,6 @@ private:
     std::string m_old;
 };
 
-// Sets the C library's locale (all categories) for one scope; reports whether the machine has it.
-class StCLocale
-{
-public:
-    explicit StCLocale(const char* name)
-    {
-        const char* old = std::setlocale(LC_ALL, nullptr);
-        m_old = old ? old : "C";
-        m_ok = std::setlocale(LC_ALL, name) != nullptr;
-    }
-    ~StCLocale() { std::setlocale(LC_ALL, m_old.c_str()); }
-    StCLocale(const StCLocale&) = delete;
-    StCLocale& operator=(const StCLocale&) = delete;
-    bool IsAvailable() const { return m_ok; }
-
-private:
-    std::string m_old;
-    bool m_ok = false;
-};
-
 // Central Europe: +01:00 in winter, +02:00 from the last Sunday of March.
 constexpr const char* kCentralEurope = "CET-1CEST,M3.5.0,M10.5.0/3";
 // Eastern North America: -05:00 in winter, -04:00 in summer.

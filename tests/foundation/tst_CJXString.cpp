@@ -1,4 +1,5 @@
 #include "CJXString.h"
+#include "JXTestLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -46,24 +47,6 @@ public:
     using CJXString::operator=;
     bool HasCache() const { return (m_flags & kCacheMask) != 0 || m_pCache != nullptr; }
     unsigned short CachedForm() const { return m_flags & kCacheMask; }
-};
-
-// Switches the C library's character type locale for one test.
-class ScopedCTypeLocale
-{
-public:
-    explicit ScopedCTypeLocale(const char* name)
-    {
-        const char* old = std::setlocale(LC_CTYPE, nullptr);
-        m_old = old ? old : "C";
-        m_ok = std::setlocale(LC_CTYPE, name) != nullptr;
-    }
-    ~ScopedCTypeLocale() { std::setlocale(LC_CTYPE, m_old.c_str()); }
-    bool ok() const { return m_ok; }
-
-private:
-    std::string m_old;
-    bool m_ok;
 };
 
 const char kEAcute[] = "\xC3\xA9";
@@ -223,8 +206,8 @@ TEST(CJXStringConstructorType, Factories)
 
 TEST(CJXStringLocal8Bit, ConvertsThroughTheCLibrary)
 {
-    ScopedCTypeLocale locale("C.UTF-8");
-    if (!locale.ok())
+    JXTest::StCLocale locale("C.UTF-8", LC_CTYPE);
+    if (!locale.IsAvailable())
         GTEST_SKIP() << "no C.UTF-8 locale here";
 
     CJXString s;

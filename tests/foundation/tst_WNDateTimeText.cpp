@@ -1,5 +1,6 @@
 #include "CJXString.h"
 #include "JXDateTestHelpers.h"
+#include "JXTestLocale.h"
 #include "JXTestStrings.h"
 #include "WNDate.h"
 #include "WNDateTimeValue.h"
@@ -378,7 +379,7 @@ class MachineFormsInLocales : public ::testing::TestWithParam<const char*>
 // The peer's and the stored files' forms never depend on the user's locale or zone.
 TEST_P(MachineFormsInLocales, AreTheSameBytes)
 {
-    const JXDateTest::StCLocale locale(GetParam());
+    const JXTest::StCLocale locale(GetParam());
     if (!locale.IsAvailable())
         GTEST_SKIP() << "locale " << GetParam() << " is not installed on this machine";
     for (const char* zone : {"UTC0", JXDateTest::kEasternUS, "IST-5:30"}) {
