@@ -73,7 +73,7 @@ QString AppNameFor(const QCoreApplication* application)
 }
 
 CJXURLRedirectorApp::CJXURLRedirectorApp(int& argc, char** argv)
-    : QApplication(argc, argv)
+    : QApplication(argc, argv), m_handOff(m_sharedMem)
 {
     m_sharedMem.SetKey(QString::fromLatin1(g_JXURLRedirectorSharedMemKey) + QLatin1Char('_') + QString::number(getuid()));
     CJXQtMessageBox::SetAppNameHook(&AppNameFor);
@@ -185,25 +185,35 @@ void CJXURLRedirectorApp::HandleNativeClientLink()
         DisplayErrorToUser(m_sharedMem.GetLastError());
         return;
     }
-    if (!m_sharedMem.WriteMem(ToQString(m_link))) {
+    m_handOff.SetClientTimeout(CJXRUserPrefs::BoundClientTimeout(m_prefs.GetDefaultClientTimeout()));
+    if (!m_handOff.Post(ToQString(m_link))) {
         DisplayErrorToUser(QString::fromLatin1(kMailboxWriteFailed) + m_sharedMem.GetLastError());
         return;
     }
-    jx_sleepmilliseconds(static_cast<unsigned int>(CJXRUserPrefs::BoundClientTimeout(m_prefs.GetDefaultClientTimeout())));
-    slotHLinkPostTimeout();
+    switch (m_handOff.AwaitClaim()) {
+    case CJXLinkHandOff::kOutcomeClaimed:
+        return;
+    case CJXLinkHandOff::kOutcomeFailed:
+        DisplayErrorToUser(QString::fromLatin1(kMailboxWriteFailed) + m_sharedMem.GetLastError());
+        return;
+    case CJXLinkHandOff::kOutcomeNotClaimed:
+        slotHLinkPostTimeout();
+        return;
+    }
 }
 
 void CJXURLRedirectorApp::slotHLinkPostTimeout()
 {
-    bool changed = false;
-    QString contents;
-    if (!m_sharedMem.WriteMemIfNotChanged(changed, &contents)) {
+    // Only a client's claim counts as taken; a link another redirector wrote over is started here.
+    switch (m_handOff.Withdraw()) {
+    case CJXLinkHandOff::kOutcomeClaimed:
+        return;
+    case CJXLinkHandOff::kOutcomeFailed:
         DisplayErrorToUser(QString::fromLatin1(kMailboxWriteFailed) + m_sharedMem.GetLastError());
         return;
+    case CJXLinkHandOff::kOutcomeNotClaimed:
+        break;
     }
-    // Any newer stamp is a running client's claim, whatever follows it.
-    if (changed)
-        return;
     if (!m_prefs.HasValidClientPath() && !DisplayConfiguration(false))
         return;
 

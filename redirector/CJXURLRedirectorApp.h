@@ -1,6 +1,7 @@
 #ifndef CJXURLREDIRECTORAPP_H
 #define CJXURLREDIRECTORAPP_H
 
+#include "CJXLinkHandOff.h"
 #include "CJXRUserPrefs.h"
 #include "CJXString.h"
 #include "JXQtSharedMem.h"
@@ -53,6 +54,7 @@ private:
     void HandleNativeClientLink();
 
     CJXQtSharedMem m_sharedMem;
+    CJXLinkHandOff m_handOff;
     CJXString m_link;
     CJXRUserPrefs m_prefs;
 };

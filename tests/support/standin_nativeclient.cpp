@@ -2,13 +2,15 @@
 //
 //   JX_NATIVECLIENT_RECORD=<file> standin_nativeclient <any arguments>
 //       record: writes its working directory and then each argument, one per line, to <file>; exits 0.
-//   standin_nativeclient claim <key> <seconds> [<file>]
-//       polls the mailbox with the reader half and claims the first link it sees by writing a newer stamp
-//       and "@"; writes the claimed link to <file>; exits 0 after the claim, 1 when <seconds> pass first.
-//   standin_nativeclient watch <key> <seconds> <file> [<count>]
+//       With JX_NATIVECLIENT_LOG=<log> set too, also appends "started:" and its last argument to <log>.
+//   standin_nativeclient claim <key> <seconds> [<file> [<count>]]
+//       polls the mailbox and claims each new link it sees by writing a newer stamp and "@" in place of
+//       exactly the message it read; appends each claimed link to <file>; exits 0 after <count> claims
+//       (1 unless given), 1 when <seconds> pass first.
+//   standin_nativeclient watch <key> <seconds> <file> [<count> [links]]
 //       holds the mailbox (creating it when missing), appends "ready" to <file> once it does, then
-//       "payload:" and every new payload it reads; exits 0 after <count> payloads, 1 when <seconds> pass
-//       first.
+//       "payload:" and every new payload it reads; exits 0 after <count> payloads (with "links": after
+//       <count> that are not empty), 1 when <seconds> pass first.
 #include "JXQtSharedMem.h"
 #include "JXStandinFiles.h"
 
@@ -45,6 +47,8 @@ int Record(const char* file, int argc, char** argv)
     text += '\n';
     for (int i = 1; i < argc; ++i)
         text += std::string(argv[i]) + '\n';
+    if (const char* log = std::getenv("JX_NATIVECLIENT_LOG"))
+        AppendLine(log, std::string("started:") + (argc > 1 ? argv[argc - 1] : ""));
     return WriteWholeFile(file, text) ? 0 : 2;
 }
 
@@ -57,18 +61,27 @@ int Claim(int argc, char** argv)
 {
     if (argc < 4)
         return 2;
+    const int wanted = argc > 5 ? std::atoi(argv[5]) : 1;
     CJXQtSharedMem mailbox;
     mailbox.SetKey(QString::fromLocal8Bit(argv[2]));
     const auto deadline = Deadline(argv[3]);
+    QString lastSeen;
+    int claimed = 0;
     while (std::chrono::steady_clock::now() < deadline) {
-        QString payload;
-        bool changed = false;
-        if (mailbox.ReadMemIfChanged(payload, changed) && changed && !payload.isEmpty() && payload != QLatin1String("@")) {
-            if (!mailbox.WriteMem(QStringLiteral("@")))
+        CJXQtSharedMem::SlotView seen;
+        if (mailbox.PeekMem(seen) && seen.content == CJXQtSharedMem::kSlotMessage && seen.text != lastSeen) {
+            // Claimed in place of exactly what was read: a link withdrawn meanwhile is not taken.
+            bool written = false;
+            CJXQtSharedMem::SlotView now;
+            if (!mailbox.WriteMemIfStill(seen.text, QStringLiteral("@"), written, now))
                 return 3;
-            if (argc > 4)
-                WriteWholeFile(argv[4], payload.toStdString() + '\n');
-            return 0;
+            lastSeen = seen.text;
+            if (written) {
+                if (argc > 4)
+                    AppendLine(argv[4], seen.text.mid(CJXQtSharedMem::kStampLength).toStdString());
+                if (++claimed >= wanted)
+                    return 0;
+            }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollMilliseconds));
     }
@@ -80,6 +93,7 @@ int Watch(int argc, char** argv)
     if (argc < 5)
         return 2;
     const int wanted = argc > 5 ? std::atoi(argv[5]) : 0;
+    const bool linksOnly = argc > 6 && std::strcmp(argv[6], "links") == 0;
     CJXQtSharedMem mailbox;
     mailbox.SetKey(QString::fromLocal8Bit(argv[2]));
     if (!mailbox.CreateIfNeeded(kMailboxPayloadBytes))
@@ -93,7 +107,8 @@ int Watch(int argc, char** argv)
         bool changed = false;
         if (mailbox.ReadMemIfChanged(payload, changed) && changed) {
             AppendLine(argv[4], "payload:" + payload.toStdString());
-            if (wanted > 0 && ++seen >= wanted)
+            const bool counts = !linksOnly || !payload.isEmpty();
+            if (counts && wanted > 0 && ++seen >= wanted)
                 return 0;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollMilliseconds));
