@@ -9,12 +9,14 @@
 #include "CJXQtConfigDlg.h"
 #include "CJXQtMessageBox.h"
 #include "CJXStringList.h"
+#include "CWNQtDlg.h"
 #include "CWNProcess.h"
 #include "JXPathUtils.h"
 #include "JXSysUtils.h"
 #include "RegistryUnix.h"
 
 #include <QDir>
+#include <QIcon>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStringList>
@@ -27,6 +29,7 @@ const char g_JXURLRedirectorSharedMemKey[] = "fmnvggkwzmvqral_706284";
 namespace
 {
 const char kAppName[] = "Corvanta URL Redirector";
+const char kAppIconResource[] = ":/jxurlredirector";
 const char kReleaseText[] = "7.2.1 Build 01 (Linux/x64)";
 const char kRightsNotice[] = "Copyright (c) 2026 Corvanta. All rights reserved.";
 const char kPrefsLocation[] = ".wendmar/jxurlredirector.conf";
@@ -86,6 +89,13 @@ CJXURLRedirectorApp::~CJXURLRedirectorApp()
     if (m_sharedMem.IsAttached())
         m_sharedMem.Close();
     CJXQtMessageBox::SetAppNameHook(nullptr);
+}
+
+void CJXURLRedirectorApp::SetAppIcon()
+{
+    const QIcon icon(QString::fromLatin1(kAppIconResource));
+    CWNQtDlg::mgAppIcon = icon;
+    setWindowIcon(icon);
 }
 
 void CJXURLRedirectorApp::ExtractArgumentsFromCommandLine(int& argc, char** argv)

@@ -22,6 +22,8 @@ public:
     ~CJXURLRedirectorApp() override;
 
     void HandleHLink();
+    // The program's icon, on its own dialogs and, as the application's window icon, on every box.
+    void SetAppIcon();
 
     bool BrowserIndHLinkMatch(const QString& commandLink) const;
     QString GetAppName() const;

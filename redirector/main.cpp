@@ -1,8 +1,5 @@
 #include "CJXApplicationSpecifics.h"
 #include "CJXURLRedirectorApp.h"
-#include "CWNQtDlg.h"
-
-#include <QIcon>
 
 int main(int argc, char** argv)
 {
@@ -11,7 +8,7 @@ int main(int argc, char** argv)
     CJXURLRedirectorApp::SetPluginLibraryPaths();
     {
         CJXURLRedirectorApp app(argc, argv);
-        CWNQtDlg::mgAppIcon = QIcon(QStringLiteral(":/jxurlredirector"));
+        app.SetAppIcon();
         app.HandleHLink();
     }
     return 0;

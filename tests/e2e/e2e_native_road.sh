@@ -5,7 +5,8 @@
 #  - nobody claims it: the client is started with exactly "-link" and the link, in the program's working
 #    directory, and the mailbox is left holding a bare stamp;
 #  - blanks in the link arrive as "%20";
-#  - a link of 4095 bytes passes; one of 4096 bytes shows the write message, answered with Return;
+#  - a link of 4095 bytes passes; one of 4096 bytes shows the write message (in a box with the program's
+#    icon), answered with Return;
 #  - two and three links opened 0.5 s apart (client time-out 1.5 s), with and without a running client:
 #    every link reaches the client exactly once, in the order the links took the mailbox.
 set -u
@@ -122,6 +123,8 @@ expect_record "$work/record_4095" "$link"
 JX_NATIVECLIENT_RECORD="$work/record_4096" "$program" "$(long_link 4096)" &
 JX_APP_PID=$!
 if window=$(jx_wait_window "Corvanta URL Redirector" 20); then
+  # The box carries the program's 16 by 16 icon.
+  xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (16 x 16)' || fail "4096 bytes: the box has no icon"
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key --clearmodifiers Return
 else
