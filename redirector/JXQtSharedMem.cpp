@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
@@ -235,13 +236,8 @@ bool CJXQtSharedMem::WriteText(const QString& text)
     return true;
 }
 
-bool CJXQtSharedMem::ReadStampedText(const StSegmentLock& lock, QString& text, bool& newer)
+bool CJXQtSharedMem::ReadStampedText(QString& text, bool& newer)
 {
-    if (!lock.IsLocked())
-    {
-        SetLastError(QString::fromLatin1(kLockFailed), false);
-        return false;
-    }
     if (!ReadText(text) || text.length() < kStampLength)
     {
         SetLastError(QString::fromLatin1(kInvalidData), false);
@@ -281,9 +277,8 @@ CJXQtSharedMem::SlotView CJXQtSharedMem::ReadSlot() const
     return ClassifySlot(text);
 }
 
-bool CJXQtSharedMem::PeekMem(SlotView& seen)
+bool CJXQtSharedMem::RunLocked(const char* function, const std::function<bool()>& body)
 {
-    seen = SlotView();
     try
     {
         if (!EnsureAttached())
@@ -291,170 +286,96 @@ bool CJXQtSharedMem::PeekMem(SlotView& seen)
         bool ok = false;
         {
             StSegmentLock lock(m_segment);
-            if (!lock.IsLocked()) {
+            if (!lock.IsLocked())
                 SetLastError(QString::fromLatin1(kLockFailed), false);
-            } else {
-                seen = ReadSlot();
-                ok = true;
-            }
+            else
+                ok = body();
         }
         DetachUnlessStaying();
         return ok;
     }
     catch (...)
     {
-        HandleStandardException(QStringLiteral("CJXQtSharedMem::PeekMem"));
+        HandleStandardException(QString::fromLatin1(function));
         return false;
     }
+}
+
+bool CJXQtSharedMem::WriteStamped(const QString& payload)
+{
+    QString text = payload;
+    const QDateTime now = StampString(text);
+    if (!WriteText(text))
+        return false;
+    m_lastStamp = now;
+    return true;
+}
+
+bool CJXQtSharedMem::PeekMem(SlotView& seen)
+{
+    seen = SlotView();
+    return RunLocked("CJXQtSharedMem::PeekMem", [&] {
+        seen = ReadSlot();
+        return true;
+    });
 }
 
 bool CJXQtSharedMem::WriteMemIfStill(const QString& expected, const QString& payload, bool& written, SlotView& seen)
 {
     written = false;
     seen = SlotView();
-    try
-    {
-        if (!EnsureAttached())
-            return false;
-        bool ok = false;
-        {
-            StSegmentLock lock(m_segment);
-            if (!lock.IsLocked()) {
-                SetLastError(QString::fromLatin1(kLockFailed), false);
-            } else {
-                seen = ReadSlot();
-                if (seen.text != expected) {
-                    ok = true;
-                } else {
-                    // A reader takes only a stamp later than the last one it saw, which may be the one replaced.
-                    if (seen.stamp.isValid() && (!m_lastStamp.isValid() || seen.stamp > m_lastStamp))
-                        m_lastStamp = seen.stamp;
-                    QString text = payload;
-                    const QDateTime now = StampString(text);
-                    written = WriteText(text);
-                    if (written) {
-                        m_lastStamp = now;
-                        seen = ClassifySlot(text);
-                    }
-                    ok = written;
-                }
-            }
-        }
-        DetachUnlessStaying();
-        return ok;
-    }
-    catch (...)
-    {
-        HandleStandardException(QStringLiteral("CJXQtSharedMem::WriteMemIfStill"));
-        return false;
-    }
+    return RunLocked("CJXQtSharedMem::WriteMemIfStill", [&] {
+        seen = ReadSlot();
+        if (seen.text != expected)
+            return true;
+        // A reader takes only a stamp later than the last one it saw, which may be the one replaced.
+        if (seen.stamp.isValid() && (!m_lastStamp.isValid() || seen.stamp > m_lastStamp))
+            m_lastStamp = seen.stamp;
+        written = WriteStamped(payload);
+        if (written)
+            seen = ClassifySlot(m_lastWritten);
+        return written;
+    });
 }
 
 bool CJXQtSharedMem::WriteMem(const QString& payload)
 {
-    try
-    {
-        if (!EnsureAttached())
-            return false;
-        bool written = false;
-        {
-            StSegmentLock lock(m_segment);
-            if (!lock.IsLocked())
-            {
-                SetLastError(QString::fromLatin1(kLockFailed), false);
-            }
-            else
-            {
-                QString text = payload;
-                const QDateTime now = StampString(text);
-                written = WriteText(text);
-                if (written)
-                    m_lastStamp = now;
-            }
-        }
-        DetachUnlessStaying();
-        return written;
-    }
-    catch (...)
-    {
-        HandleStandardException(QStringLiteral("CJXQtSharedMem::WriteMem"));
-        return false;
-    }
+    return RunLocked("CJXQtSharedMem::WriteMem", [&] { return WriteStamped(payload); });
 }
 
 bool CJXQtSharedMem::WriteMemIfNotChanged(bool& changed, QString* contents)
 {
     changed = false;
-    try
-    {
-        if (!EnsureAttached())
+    return RunLocked("CJXQtSharedMem::WriteMemIfNotChanged", [&] {
+        QString text;
+        bool newer = false;
+        if (!ReadStampedText(text, newer))
             return false;
-        bool ok = false;
-        {
-            StSegmentLock lock(m_segment);
-            QString text;
-            bool newer = false;
-            if (ReadStampedText(lock, text, newer))
-            {
-                if (!newer)
-                {
-                    // Nobody answered: leave a bare stamp, so that no later reader takes the link.
-                    QString bare;
-                    const QDateTime now = StampString(bare);
-                    ok = WriteText(bare);
-                    if (ok)
-                        m_lastStamp = now;
-                }
-                else
-                {
-                    changed = true;
-                    if (contents != nullptr)
-                        *contents = text.mid(kStampLength);
-                    ok = true;
-                }
-            }
-        }
-        DetachUnlessStaying();
-        return ok;
-    }
-    catch (...)
-    {
-        HandleStandardException(QStringLiteral("CJXQtSharedMem::WriteMemIfNotChanged"));
-        return false;
-    }
+        if (!newer)
+            // Nobody answered: leave a bare stamp, so that no later reader takes the link.
+            return WriteStamped(QString());
+        changed = true;
+        if (contents != nullptr)
+            *contents = text.mid(kStampLength);
+        return true;
+    });
 }
 
 bool CJXQtSharedMem::ReadMemIfChanged(QString& payload, bool& changed)
 {
     payload.clear();
     changed = false;
-    try
-    {
-        if (!EnsureAttached())
+    return RunLocked("CJXQtSharedMem::ReadMemIfChanged", [&] {
+        QString text;
+        bool newer = false;
+        if (!ReadStampedText(text, newer))
             return false;
-        bool ok = false;
-        {
-            StSegmentLock lock(m_segment);
-            QString text;
-            bool newer = false;
-            if (ReadStampedText(lock, text, newer))
-            {
-                if (newer)
-                {
-                    changed = true;
-                    payload = text.mid(kStampLength);
-                }
-                ok = true;
-            }
+        if (newer) {
+            changed = true;
+            payload = text.mid(kStampLength);
         }
-        DetachUnlessStaying();
-        return ok;
-    }
-    catch (...)
-    {
-        HandleStandardException(QStringLiteral("CJXQtSharedMem::ReadMemIfChanged"));
-        return false;
-    }
+        return true;
+    });
 }
 
 bool CJXQtSharedMem::Close()

@@ -5,6 +5,8 @@
 #include <QSharedMemory>
 #include <QString>
 
+#include <functional>
+
 // The mailbox between the redirector and a running native client: one shared-memory segment holding a
 // NUL-terminated UTF-8 text, a time stamp followed by a payload. A stamp newer than the last one seen
 // marks a new message. Every read and write of the content happens under the segment's lock.
@@ -78,8 +80,12 @@ private:
     bool ReadText(QString& text) const;
     bool WriteText(const QString& text);
     // Under the lock: the segment's text, and whether its stamp is newer than the last one seen, which it becomes.
-    bool ReadStampedText(const StSegmentLock& lock, QString& text, bool& newer);
+    bool ReadStampedText(QString& text, bool& newer);
     SlotView ReadSlot() const;
+    // Attaches if needed and runs body under the segment's lock; an exception is recorded for function.
+    bool RunLocked(const char* function, const std::function<bool()>& body);
+    // Under the lock: a fresh stamp and the payload, which become the last stamp and the last written.
+    bool WriteStamped(const QString& payload);
 
     QSharedMemory m_segment;
     QString m_lastError;

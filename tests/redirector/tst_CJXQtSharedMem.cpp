@@ -58,6 +58,14 @@ public:
             static_cast<char*>(m_segment.data())[bytes.size()] = 0;
         m_segment.unlock();
     }
+    // The bytes and a NUL, or (noNul) the whole segment filled so that it holds no NUL at all.
+    void Set(const QByteArray& bytes, bool noNul)
+    {
+        if (noNul)
+            Fill('7');
+        else
+            Put(bytes, true);
+    }
     void Fill(char byte)
     {
         m_segment.lock();
@@ -286,10 +294,7 @@ TEST_F(SharedMemTest, InvalidContentIsRefusedByBothHalves)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        if (row.fill)
-            raw.Fill('7');
-        else
-            raw.Put(row.bytes, true);
+        raw.Set(row.bytes, row.fill);
         const QByteArray before = raw.Bytes();
         QString payload;
         bool changed = true;
@@ -543,10 +548,7 @@ TEST_F(SharedMemTest, PeekTellsTheMessagesApartAndTouchesNothing)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        if (row.fill)
-            raw.Fill('7');
-        else
-            raw.Put(row.bytes, true);
+        raw.Set(row.bytes, row.fill);
         const QByteArray before = raw.Bytes();
         const QDateTime lastStamp = m_writer.GetLastStamp();
         CJXQtSharedMem::SlotView seen;
