@@ -12,24 +12,30 @@ CJXLinkHandOff::CJXLinkHandOff(CJXQtSharedMem& mailbox)
 {
 }
 
-bool CJXLinkHandOff::MayWriteOver(const CJXQtSharedMem::SlotView& seen, long long seenForMs, const QDateTime& now,
-                                  int clientTimeoutMs)
+bool CJXLinkHandOff::MayWriteOver(const CJXQtSharedMem::SlotView& seen, long long seenForMs, int reads,
+                                  const QDateTime& now, int clientTimeoutMs)
 {
-    long long limitMs = 0;
+    const long long turnMs = static_cast<long long>(clientTimeoutMs) + kAbandonedMarginMs;
+    long long watchMs = 0;
+    long long stampLimitMs = 0;
     switch (seen.content) {
     case CJXQtSharedMem::kSlotUnused:
     case CJXQtSharedMem::kSlotBare:
         return true;
     case CJXQtSharedMem::kSlotClaim:
-        limitMs = kClaimGraceMs;
+        // Its redirector stops waiting a time-out after its link, which came before the claim.
+        watchMs = kClaimGraceMs;
+        stampLimitMs = turnMs;
         break;
     case CJXQtSharedMem::kSlotMessage:
-        limitMs = static_cast<long long>(clientTimeoutMs) + kAbandonedMarginMs;
+        watchMs = turnMs;
+        stampLimitMs = kMaxTurns * turnMs;
         break;
     }
-    // An old stamp needs no watching; a stamp ahead of the clock (set back) counts only as long as seen.
-    const long long stampAgeMs = seen.stamp.isValid() ? seen.stamp.msecsTo(now) : 0;
-    return std::max(seenForMs, stampAgeMs) >= limitMs;
+    // A stamp tells when it was taken, not when it was written: only a very old one needs no watching.
+    if (seen.stamp.isValid() && seen.stamp.msecsTo(now) >= stampLimitMs)
+        return true;
+    return seenForMs >= watchMs && static_cast<long long>(reads) * kPollMs >= watchMs;
 }
 
 bool CJXLinkHandOff::Post(const QString& link)
@@ -39,6 +45,7 @@ bool CJXLinkHandOff::Post(const QString& link)
     QElapsedTimer seenFor;
     seenFor.start();
     QString watched;
+    int reads = 0;
     const long long wholeWaitMs = static_cast<long long>(kMaxTurns) * (m_clientTimeoutMs + kAbandonedMarginMs);
     for (;;) {
         CJXQtSharedMem::SlotView seen;
@@ -47,8 +54,10 @@ bool CJXLinkHandOff::Post(const QString& link)
         if (seen.text != watched) {
             watched = seen.text;
             seenFor.restart();
+            reads = 0;
         }
-        if (MayWriteOver(seen, seenFor.elapsed(), QDateTime::currentDateTime(), m_clientTimeoutMs) ||
+        ++reads;
+        if (MayWriteOver(seen, seenFor.elapsed(), reads, QDateTime::currentDateTime(), m_clientTimeoutMs) ||
             waited.elapsed() >= wholeWaitMs) {
             bool written = false;
             if (!m_mailbox.WriteMemIfStill(seen.text, link, written, seen))

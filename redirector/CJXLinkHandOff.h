@@ -40,9 +40,11 @@ public:
     // counts); a link whose place another took is not claimed and nothing is written.
     eOutcome Withdraw();
 
-    // Whether a writer may put its link over what it sees, having seen the same content for seenForMs.
-    static bool MayWriteOver(const CJXQtSharedMem::SlotView& seen, long long seenForMs, const QDateTime& now,
-                             int clientTimeoutMs);
+    // Whether a writer may put its link over what it sees, having read the same content `reads` times over
+    // seenForMs. Both must reach the limit: one long pause of the reader (a loaded machine) is no proof
+    // that the content's writer has stopped waiting.
+    static bool MayWriteOver(const CJXQtSharedMem::SlotView& seen, long long seenForMs, int reads,
+                             const QDateTime& now, int clientTimeoutMs);
 
 private:
     CJXQtSharedMem& m_mailbox;

@@ -45,6 +45,16 @@ wait_file() {
   return 1
 }
 
+# wait_lines FILE COUNT: true once the file has COUNT lines (the started clients write on their own time).
+wait_lines() {
+  local file=$1 count=$2
+  for _ in $(seq 100); do
+    [ -e "$file" ] && [ "$(wc -l < "$file")" -ge "$count" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # run_link RECORD LINK: runs the program on the link with the recorder's file set; sets status.
 run_link() {
   JX_NATIVECLIENT_RECORD="$1" "$program" "$2" &
@@ -75,7 +85,7 @@ claimer=$!
 run_link "$work/record1" "$link"
 [ "$status" = 0 ] || fail "claimed: exit status $status"
 if wait "$claimer"; then
-  [ "$(cat "$work/claimed" 2>/dev/null)" = "$link" ] || fail "claimed: the client saw $(cat "$work/claimed" 2>/dev/null)"
+  [ "$(grep -v '^ready$' "$work/claimed" 2>/dev/null)" = "$link" ] || fail "claimed: the client saw $(cat "$work/claimed" 2>/dev/null)"
 else
   fail "claimed: the claiming client did not claim"
 fi
@@ -153,7 +163,11 @@ quick_clicks() {
     "$client" watch "$key" 40 "$watch" "$count" links &
   fi
   helper=$!
-  sleep 0.3
+  # The helper holds the mailbox before the first link, as a running client would.
+  if ! wait_file "$([ "$claiming" = 1 ] && echo "$claims" || echo "$watch")"; then
+    fail "$name: the helper did not start"
+    return
+  fi
   for i in $(seq "$count"); do
     JX_NATIVECLIENT_RECORD="$work/record_${name}_$i" JX_NATIVECLIENT_LOG="$starts" \
       "$program" "jxstudio://srv:80//p/dfct?recordID=$i" &
@@ -171,9 +185,10 @@ quick_clicks() {
   fi
   sleep 0.5
   if [ "$claiming" = 1 ]; then
-    [ "$(cat "$claims" 2>/dev/null)" = "$expected" ] || fail "$name: claimed: $(tr '\n' ' ' < "$claims")"
+    [ "$(grep -v '^ready$' "$claims" 2>/dev/null)" = "$expected" ] || fail "$name: claimed: $(tr '\n' ' ' < "$claims")"
     [ -e "$starts" ] && fail "$name: a client was started for $(tr '\n' ' ' < "$starts")"
   else
+    wait_lines "$starts" "$count" || fail "$name: the client was started $(wc -l < "$starts" 2>/dev/null || echo 0) times"
     # The links in the order they took the mailbox (a withdrawal written over at once may go unseen).
     seen=$(grep '^payload:.' "$watch" | sed 's/^payload://')
     [ "$(sort <<< "$seen")" = "$(sort <<< "$expected")" ] || fail "$name: the mailbox held: $(tr '\n' ' ' < "$watch")"

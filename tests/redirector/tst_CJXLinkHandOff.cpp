@@ -32,23 +32,30 @@ struct MayWriteRow
     long long stampAgeMs;  // how long before now the content was stamped; negative: ahead of the clock
     bool stampValid;
     long long seenForMs;
+    int reads;
     bool mayWrite;
 };
 
-// Client time-out 1500 ms throughout: a waiting link is left for 1500 + 1000 ms.
+// Client time-out 1500 ms throughout: a waiting link is watched for 1500 + 1000 ms (125 reads of 20 ms), a
+// claim for 500 ms (25 reads); a claim stamped 2500 ms ago, a link stamped 4 * 2500 ms ago need no watching.
 const MayWriteRow kMayWriteRows[] = {
-    {"FreshSegment", CJXQtSharedMem::kSlotUnused, 0, false, 0, true},
-    {"Withdrawn", CJXQtSharedMem::kSlotBare, 0, true, 0, true},
-    {"ClaimJustWritten", CJXQtSharedMem::kSlotClaim, 0, true, 0, false},
-    {"ClaimSeenJustUnderTheGrace", CJXQtSharedMem::kSlotClaim, 0, true, 499, false},
-    {"ClaimSeenForTheGrace", CJXQtSharedMem::kSlotClaim, 0, true, 500, true},
-    {"ClaimStampedLongAgo", CJXQtSharedMem::kSlotClaim, 600, true, 0, true},
-    {"ClaimAheadOfTheClock", CJXQtSharedMem::kSlotClaim, -60000, true, 0, false},
-    {"ClaimAheadOfTheClockSeenForTheGrace", CJXQtSharedMem::kSlotClaim, -60000, true, 500, true},
-    {"WaitingLinkJustWritten", CJXQtSharedMem::kSlotMessage, 0, true, 0, false},
-    {"WaitingLinkSeenJustUnderTimeOutAndMargin", CJXQtSharedMem::kSlotMessage, 0, true, 2499, false},
-    {"WaitingLinkSeenForTimeOutAndMargin", CJXQtSharedMem::kSlotMessage, 0, true, 2500, true},
-    {"WaitingLinkStampedBeforeTimeOutAndMargin", CJXQtSharedMem::kSlotMessage, 2500, true, 0, true},
+    {"FreshSegment", CJXQtSharedMem::kSlotUnused, 0, false, 0, 1, true},
+    {"Withdrawn", CJXQtSharedMem::kSlotBare, 0, true, 0, 1, true},
+    {"ClaimJustWritten", CJXQtSharedMem::kSlotClaim, 0, true, 0, 1, false},
+    {"ClaimSeenJustUnderTheGrace", CJXQtSharedMem::kSlotClaim, 0, true, 499, 25, false},
+    {"ClaimSeenForTheGrace", CJXQtSharedMem::kSlotClaim, 0, true, 500, 25, true},
+    {"ClaimSeenForTheGraceInOneLongPause", CJXQtSharedMem::kSlotClaim, 0, true, 5000, 2, false},
+    {"ClaimStampedAlmostATurnAgo", CJXQtSharedMem::kSlotClaim, 2499, true, 0, 1, false},
+    {"ClaimStampedATurnAgo", CJXQtSharedMem::kSlotClaim, 2500, true, 0, 1, true},
+    {"ClaimAheadOfTheClock", CJXQtSharedMem::kSlotClaim, -60000, true, 0, 1, false},
+    {"ClaimAheadOfTheClockSeenForTheGrace", CJXQtSharedMem::kSlotClaim, -60000, true, 500, 25, true},
+    {"WaitingLinkJustWritten", CJXQtSharedMem::kSlotMessage, 0, true, 0, 1, false},
+    {"WaitingLinkSeenJustUnderTimeOutAndMargin", CJXQtSharedMem::kSlotMessage, 0, true, 2499, 125, false},
+    {"WaitingLinkSeenForTimeOutAndMargin", CJXQtSharedMem::kSlotMessage, 0, true, 2500, 125, true},
+    {"WaitingLinkSeenTooFewTimes", CJXQtSharedMem::kSlotMessage, 0, true, 2500, 124, false},
+    {"WaitingLinkInOneLongPause", CJXQtSharedMem::kSlotMessage, 0, true, 30000, 2, false},
+    {"WaitingLinkStampedWhenItsWriterMayStillWait", CJXQtSharedMem::kSlotMessage, 9999, true, 0, 1, false},
+    {"WaitingLinkStampedLongBeforeAnyWait", CJXQtSharedMem::kSlotMessage, 10000, true, 0, 1, true},
 };
 
 class MayWriteOverTable : public ::testing::TestWithParam<MayWriteRow>
@@ -60,7 +67,7 @@ TEST_P(MayWriteOverTable, Decides)
     const MayWriteRow& row = GetParam();
     const QDateTime now = QDateTime::currentDateTime();
     const Slot slot = SlotOf(row.content, row.stampValid ? now.addMSecs(-row.stampAgeMs) : QDateTime());
-    EXPECT_EQ(CJXLinkHandOff::MayWriteOver(slot, row.seenForMs, now, 1500), row.mayWrite);
+    EXPECT_EQ(CJXLinkHandOff::MayWriteOver(slot, row.seenForMs, row.reads, now, 1500), row.mayWrite);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MayWriteOverTable, ::testing::ValuesIn(kMayWriteRows),

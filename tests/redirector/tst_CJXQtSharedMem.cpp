@@ -406,7 +406,7 @@ TEST_F(SharedMemTest, RunningClientInAnotherProcessClaimsTheLink)
     EXPECT_EQ(contents, QStringLiteral("@"));
     QFile claimed(claimedFile);
     ASSERT_TRUE(claimed.open(QIODevice::ReadOnly));
-    EXPECT_EQ(claimed.readAll(), QByteArray("jxstudio://h:1//p/home\n"));
+    EXPECT_EQ(claimed.readAll(), QByteArray("ready\njxstudio://h:1//p/home\n"));
 }
 
 namespace

@@ -4,9 +4,10 @@
 //       record: writes its working directory and then each argument, one per line, to <file>; exits 0.
 //       With JX_NATIVECLIENT_LOG=<log> set too, also appends "started:" and its last argument to <log>.
 //   standin_nativeclient claim <key> <seconds> [<file> [<count>]]
-//       polls the mailbox and claims each new link it sees by writing a newer stamp and "@" in place of
-//       exactly the message it read; appends each claimed link to <file>; exits 0 after <count> claims
-//       (1 unless given), 1 when <seconds> pass first.
+//       holds the mailbox (creating it when missing), as a running client does, and appends "ready" to
+//       <file> once it does; polls the mailbox and claims each new link it sees by writing a newer stamp
+//       and "@" in place of exactly the message it read; appends each claimed link to <file>; exits 0
+//       after <count> claims (1 unless given), 1 when <seconds> pass first.
 //   standin_nativeclient watch <key> <seconds> <file> [<count> [links]]
 //       holds the mailbox (creating it when missing), appends "ready" to <file> once it does, then
 //       "payload:" and every new payload it reads; exits 0 after <count> payloads (with "links": after
@@ -52,6 +53,27 @@ int Record(const char* file, int argc, char** argv)
     return WriteWholeFile(file, text) ? 0 : 2;
 }
 
+// Lines kept in memory and appended when the mode ends: a file system slow under load must not keep the
+// polling loop from seeing a message that lasts only a client time-out.
+class StDeferredLines
+{
+public:
+    explicit StDeferredLines(const char* path) : m_path(path != nullptr ? path : "") {}
+    ~StDeferredLines()
+    {
+        if (!m_path.empty() && !m_text.empty())
+            AppendLine(m_path, m_text.substr(0, m_text.size() - 1));
+    }
+    StDeferredLines(const StDeferredLines&) = delete;
+    StDeferredLines& operator=(const StDeferredLines&) = delete;
+
+    void Add(const std::string& line) { m_text += line + '\n'; }
+
+private:
+    std::string m_path;
+    std::string m_text;
+};
+
 std::chrono::steady_clock::time_point Deadline(const char* seconds)
 {
     return std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(seconds));
@@ -64,7 +86,12 @@ int Claim(int argc, char** argv)
     const int wanted = argc > 5 ? std::atoi(argv[5]) : 1;
     CJXQtSharedMem mailbox;
     mailbox.SetKey(QString::fromLocal8Bit(argv[2]));
+    if (!mailbox.CreateIfNeeded(kMailboxPayloadBytes))
+        return 3;
+    if (argc > 4)
+        AppendLine(argv[4], "ready");
     const auto deadline = Deadline(argv[3]);
+    StDeferredLines claims(argc > 4 ? argv[4] : nullptr);
     QString lastSeen;
     int claimed = 0;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -77,8 +104,7 @@ int Claim(int argc, char** argv)
                 return 3;
             lastSeen = seen.text;
             if (written) {
-                if (argc > 4)
-                    AppendLine(argv[4], seen.text.mid(CJXQtSharedMem::kStampLength).toStdString());
+                claims.Add(seen.text.mid(CJXQtSharedMem::kStampLength).toStdString());
                 if (++claimed >= wanted)
                     return 0;
             }
@@ -100,13 +126,14 @@ int Watch(int argc, char** argv)
         return 3;
     // Ready: the mailbox exists and is held.
     AppendLine(argv[4], "ready");
+    StDeferredLines payloads(argv[4]);
     const auto deadline = Deadline(argv[3]);
     int seen = 0;
     while (std::chrono::steady_clock::now() < deadline) {
         QString payload;
         bool changed = false;
         if (mailbox.ReadMemIfChanged(payload, changed) && changed) {
-            AppendLine(argv[4], "payload:" + payload.toStdString());
+            payloads.Add("payload:" + payload.toStdString());
             const bool counts = !linksOnly || !payload.isEmpty();
             if (counts && wanted > 0 && ++seen >= wanted)
                 return 0;
