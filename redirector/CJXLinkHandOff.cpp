@@ -90,9 +90,10 @@ CJXLinkHandOff::eOutcome CJXLinkHandOff::AwaitClaim()
             m_replaced = true;
             return kOutcomeNotClaimed;
         }
-        if (waited.elapsed() >= m_clientTimeoutMs)
+        const long long leftMs = m_clientTimeoutMs - waited.elapsed();
+        if (leftMs <= 0)
             return kOutcomeNotClaimed;
-        jx_sleepmilliseconds(static_cast<unsigned int>(std::min<long long>(kPollMs, m_clientTimeoutMs - waited.elapsed())));
+        jx_sleepmilliseconds(static_cast<unsigned int>(std::min<long long>(kPollMs, leftMs)));
     }
 }
 
