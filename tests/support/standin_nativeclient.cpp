@@ -10,7 +10,7 @@
 //       after <count> claims (1 unless given), 1 when <seconds> pass first.
 //   standin_nativeclient watch <key> <seconds> <file> [<count> [links]]
 //       holds the mailbox (creating it when missing), appends "ready" to <file> once it does, then
-//       "payload:" and every new payload it reads; exits 0 after <count> payloads (with "links": after
+//       "payload:" and every payload written after that; exits 0 after <count> payloads (with "links": after
 //       <count> that are not empty), 1 when <seconds> pass first.
 #include "JXQtSharedMem.h"
 #include "JXStandinFiles.h"
@@ -124,6 +124,10 @@ int Watch(int argc, char** argv)
     mailbox.SetKey(QString::fromLocal8Bit(argv[2]));
     if (!mailbox.CreateIfNeeded(kMailboxPayloadBytes))
         return 3;
+    // What an earlier run left in a mailbox that outlived it is not new: read it once unrecorded.
+    QString left;
+    bool leftChanged = false;
+    mailbox.ReadMemIfChanged(left, leftChanged);
     // Ready: the mailbox exists and is held.
     AppendLine(argv[4], "ready");
     StDeferredLines payloads(argv[4]);
