@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -223,16 +225,6 @@ bool IsOneOf(const CJXString& key, const char* const (&words)[N])
     return false;
 }
 
-// A number as the value tables read it: leading blanks and a sign allowed, a negative number wraps,
-// reading stops at the first non-digit, no digits read as 0.
-unsigned int ReadUnsigned(const CJXString& text)
-{
-    const auto* bytes = reinterpret_cast<const char*>(text.GetBufferPtr());
-    if (!bytes || text.GetLength() == 0)
-        return 0;
-    return static_cast<unsigned int>(std::strtoul(bytes, nullptr, 10));
-}
-
 // The port: a signed decimal number, no range check, no digits read as 0.
 int ReadPort(const CJXString& text)
 {
@@ -280,6 +272,22 @@ bool IsTaskBoardGrouping(unsigned int value)
 {
     return TaskBoardGroupBy::GetGroupByOptionFromUint32(value) != 0;
 }
+}
+
+bool CJXHyperlink::ReadParameterNumber(const CJXString& value, unsigned int& number)
+{
+    number = 0;
+    const auto* bytes = reinterpret_cast<const char*>(value.GetBufferPtr());
+    if (!bytes || value.GetLength() == 0)
+        return true;
+    errno = 0;
+    const long long read = std::strtoll(bytes, nullptr, 10);
+    // A negative number wraps as a signed 32-bit one would; beyond 32 bits either way it is refused, not
+    // wrapped into another record.
+    if (errno == ERANGE || read > static_cast<long long>(UINT32_MAX) || read < static_cast<long long>(INT32_MIN))
+        return false;
+    number = static_cast<unsigned int>(read);
+    return true;
 }
 
 // ---- item-type sets ----
@@ -354,25 +362,23 @@ bool CJXHyperlink::isValidParameterValue(unsigned int itemType, const CJXString&
         return false;
     if (EqualsIgnoringCase(key, "mode")) {
         if (itemType == kFold) {
-            const unsigned int mode = ReadUnsigned(value) & 0xFFFFu;
-            return mode <= 2;
+            unsigned int mode = 0;
+            return ReadParameterNumber(value, mode) && (mode & 0xFFFFu) <= 2;
         }
         return true;
     }
     if (EqualsIgnoringCase(key, "passed") || EqualsIgnoringCase(key, "run"))
         return true;
+    unsigned int number = 0;
+    const bool fits = ReadParameterNumber(value, number);
     if (EqualsIgnoringCase(key, "entityType"))
-        return ReadUnsigned(value) == kTaskBoardEntityType;
+        return fits && number == kTaskBoardEntityType;
     if (EqualsIgnoringCase(key, "groupBy"))
-        return IsTaskBoardGrouping(ReadUnsigned(value));
-    if (EqualsIgnoringCase(key, "recursive")) {
-        const unsigned int recursive = ReadUnsigned(value);
-        return recursive == 0 || recursive == 1;
-    }
-    if (IsOneOf(key, kRecordIdKeys)) {
-        const unsigned int id = ReadUnsigned(value);
-        return id != 0 && id != kNoRecordId;
-    }
+        return fits && IsTaskBoardGrouping(number);
+    if (EqualsIgnoringCase(key, "recursive"))
+        return fits && (number == 0 || number == 1);
+    if (IsOneOf(key, kRecordIdKeys))
+        return fits && number != 0 && number != kNoRecordId;
     if (IsOneOf(key, kNonEmptyKeys))
         return value.GetLength() != 0;
     return false;
@@ -407,8 +413,12 @@ bool CJXHyperlink::Parse_LoginInfo(const CJXString& link, unsigned int& pos, CJX
                                    CJXString& /*error*/)
 {
     const LinkBytes bytes(link);
+    // Only a "@" before the end of the server part ends a login: one in the path or query is data.
+    long serverEnd = bytes.Find("//", pos);
+    if (serverEnd < 0)
+        serverEnd = bytes.Find('/', pos);
     const long at = bytes.Find('@', pos);
-    if (at < 0)
+    if (at < 0 || (serverEnd >= 0 && at > serverEnd))
         return true;
     const unsigned int end = static_cast<unsigned int>(at);
     const long colon = bytes.Find(':', pos);

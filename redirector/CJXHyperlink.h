@@ -27,6 +27,11 @@ public:
     static bool isValidParameterKey(unsigned int itemType, const CJXString& key);
     static bool isValidParameterValue(unsigned int itemType, const CJXString& key, const CJXString& value);
 
+    // A parameter's number: leading blanks and a sign allowed, reading stops at the first non-digit, no
+    // digits read as 0, a negative number wraps (-1 reads as 4294967295). False for a number that does not
+    // fit 32 bits.
+    static bool ReadParameterNumber(const CJXString& value, unsigned int& number);
+
     static bool isTableIDValidForHyperlink(unsigned int itemType);
     static bool isTableIDValidForHTTP(unsigned int itemType);
     static bool isTableIDValidForFilters(unsigned int itemType);

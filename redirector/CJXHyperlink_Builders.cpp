@@ -92,9 +92,11 @@ private:
     int m_count = 0;
 };
 
+// The value as the grammar reads it; one that does not fit 32 bits gives 0, never another number.
 unsigned int NumberOf(const CJXString& value)
 {
-    return value.AtoUI();
+    unsigned int number = 0;
+    return CJXHyperlink::ReadParameterNumber(value, number) ? number : 0;
 }
 } // namespace
 
@@ -254,7 +256,7 @@ bool CJXHyperlink::ConvertJXStudioToHTTP(const CJXString& link, const CJXString&
         else if (key.Compare("ver", true) == 0)
             version = NumberOf(value);
         else if (key.Compare("mode", true) == 0)
-            mode = static_cast<short>(value.AtoL());
+            mode = static_cast<short>(NumberOf(value) & 0xFFFFu);
         else if (key.Compare("run", true) == 0)
             preview = NumberOf(value) == 1;
     }
@@ -501,8 +503,9 @@ bool CJXHyperlink::BuildParameterList_JXStudio(unsigned int itemType, unsigned i
             query.AddUInt("historyID", historyId);
         if (run)
             query.AddUInt("run", 1);
+        // Written as a value, so that "&", "=", "@" or a blank in it read back as they are.
         if (attachId != nullptr)
-            query.Add("attachID", *attachId);
+            query.Add("attachID", Encoded(*attachId));
         if (sccId != 0)
             query.AddUInt("sccID", sccId);
     }

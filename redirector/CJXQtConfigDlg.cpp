@@ -35,7 +35,9 @@ bool NamesExistingFile(const QString& path)
 
 CJXQtConfigDlg::CJXQtConfigDlg(QWidget* parent, bool mayChangeOpenPref)
     : CJXQtDlg(parent, nullptr, Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_mayChangeOpenPref(mayChangeOpenPref)
+      m_mayChangeOpenPref(mayChangeOpenPref),
+      m_filledTimeoutMs(CJXRUserPrefs::kDefaultClientTimeoutMs),
+      m_filledTimeoutSeconds(0)
 {
     m_ui.setupUi(this);
     ThisDlgHasNoOkCancelBtnsToSwapOnMac();
@@ -64,6 +66,8 @@ void CJXQtConfigDlg::InitControls()
     m_ui.m_pClientPathEdit->setText(ToQString(prefs.GetClientPath()));
     m_ui.m_pBrowserPathEdit->setText(ToQString(prefs.GetBrowserPath()));
     m_ui.m_spnTimeout->setValue(prefs.GetDefaultClientTimeout() / 1000);
+    m_filledTimeoutMs = prefs.GetDefaultClientTimeout();
+    m_filledTimeoutSeconds = m_ui.m_spnTimeout->value();
     m_ui.m_pNativeRadio->setText(m_ui.m_pNativeRadio->text().replace(QString::fromLatin1(kNativeClientCode),
                                                                       QString::fromLatin1(kNativeClientName)));
 }
@@ -93,7 +97,10 @@ void CJXQtConfigDlg::CopyControlsToPrefs(CJXRUserPrefs& prefs) const
         prefs.SetLinkOpenPref(CJXRUserPrefs::kOpenPrefNotChosen);
     prefs.SetClientPath(ToCJXString(m_ui.m_pClientPathEdit->text()));
     prefs.SetBrowserPath(ToCJXString(m_ui.m_pBrowserPathEdit->text()));
-    prefs.SetDefaultClientTimeout(m_ui.m_spnTimeout->value() * 1000);
+    // The spin box shows whole seconds: left as it was filled, it stands for the stored time-out itself
+    // (2500 ms shows 2 s), so that an untouched dialog has nothing changed.
+    const int seconds = m_ui.m_spnTimeout->value();
+    prefs.SetDefaultClientTimeout(seconds == m_filledTimeoutSeconds ? m_filledTimeoutMs : seconds * 1000);
 }
 
 void CJXQtConfigDlg::accept()

@@ -29,6 +29,9 @@ public slots:
 private:
     Ui_CJXQtConfigDlg_ui m_ui;
     bool m_mayChangeOpenPref;
+    // The stored time-out the spin box was filled with, and the whole seconds it showed for it.
+    int m_filledTimeoutMs;
+    int m_filledTimeoutSeconds;
 };
 
 #endif

@@ -4,7 +4,7 @@
 #include "RegistryUnix.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QFileInfo>
 
 const char* const CJXRUserPrefs::kLinkOpenPrefPropName = "openpref";
 const char* const CJXRUserPrefs::kClientPathName = "clientloc";
@@ -34,9 +34,10 @@ void SetFromQString(CJXString& out, const QString& text)
     out = CJXString::fromUTF8(utf8.constData(), static_cast<unsigned int>(utf8.size()));
 }
 
+// A folder is no program: only a file (or a link to one) will do.
 bool FileExists(const CJXString& path)
 {
-    return path.GetLength() != 0 && QFile::exists(ToQString(path));
+    return path.GetLength() != 0 && QFileInfo(ToQString(path)).isFile();
 }
 
 const char* Bytes(const CJXString& text)

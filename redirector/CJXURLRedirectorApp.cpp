@@ -9,13 +9,16 @@
 #include "CJXQtConfigDlg.h"
 #include "CJXQtMessageBox.h"
 #include "CJXStringList.h"
+#include "CWNQtDlg.h"
 #include "CWNProcess.h"
 #include "JXPathUtils.h"
 #include "JXSysUtils.h"
 #include "RegistryUnix.h"
 
 #include <QDir>
+#include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QProcess>
 #include <QStringList>
 
@@ -27,6 +30,7 @@ const char g_JXURLRedirectorSharedMemKey[] = "fmnvggkwzmvqral_706284";
 namespace
 {
 const char kAppName[] = "Corvanta URL Redirector";
+const char kAppIconResource[] = ":/jxurlredirector";
 const char kReleaseText[] = "7.2.1 Build 01 (Linux/x64)";
 const char kRightsNotice[] = "Copyright (c) 2026 Corvanta. All rights reserved.";
 const char kPrefsLocation[] = ".wendmar/jxurlredirector.conf";
@@ -73,7 +77,7 @@ QString AppNameFor(const QCoreApplication* application)
 }
 
 CJXURLRedirectorApp::CJXURLRedirectorApp(int& argc, char** argv)
-    : QApplication(argc, argv)
+    : QApplication(argc, argv), m_handOff(m_sharedMem)
 {
     m_sharedMem.SetKey(QString::fromLatin1(g_JXURLRedirectorSharedMemKey) + QLatin1Char('_') + QString::number(getuid()));
     CJXQtMessageBox::SetAppNameHook(&AppNameFor);
@@ -86,6 +90,15 @@ CJXURLRedirectorApp::~CJXURLRedirectorApp()
     if (m_sharedMem.IsAttached())
         m_sharedMem.Close();
     CJXQtMessageBox::SetAppNameHook(nullptr);
+}
+
+void CJXURLRedirectorApp::SetAppIcon()
+{
+    // Read as the PNG it is: an icon from a name without a suffix makes Qt ask the MIME database and
+    // load every image plug-in to learn the format, a cost on every run though few runs show a dialog.
+    const QIcon icon(QPixmap(QString::fromLatin1(kAppIconResource), "PNG"));
+    CWNQtDlg::mgAppIcon = icon;
+    setWindowIcon(icon);
 }
 
 void CJXURLRedirectorApp::ExtractArgumentsFromCommandLine(int& argc, char** argv)
@@ -185,25 +198,35 @@ void CJXURLRedirectorApp::HandleNativeClientLink()
         DisplayErrorToUser(m_sharedMem.GetLastError());
         return;
     }
-    if (!m_sharedMem.WriteMem(ToQString(m_link))) {
+    m_handOff.SetClientTimeout(CJXRUserPrefs::BoundClientTimeout(m_prefs.GetDefaultClientTimeout()));
+    if (!m_handOff.Post(ToQString(m_link))) {
         DisplayErrorToUser(QString::fromLatin1(kMailboxWriteFailed) + m_sharedMem.GetLastError());
         return;
     }
-    jx_sleepmilliseconds(static_cast<unsigned int>(CJXRUserPrefs::BoundClientTimeout(m_prefs.GetDefaultClientTimeout())));
-    slotHLinkPostTimeout();
+    switch (m_handOff.AwaitClaim()) {
+    case CJXLinkHandOff::kOutcomeClaimed:
+        return;
+    case CJXLinkHandOff::kOutcomeFailed:
+        DisplayErrorToUser(QString::fromLatin1(kMailboxWriteFailed) + m_sharedMem.GetLastError());
+        return;
+    case CJXLinkHandOff::kOutcomeNotClaimed:
+        slotHLinkPostTimeout();
+        return;
+    }
 }
 
 void CJXURLRedirectorApp::slotHLinkPostTimeout()
 {
-    bool changed = false;
-    QString contents;
-    if (!m_sharedMem.WriteMemIfNotChanged(changed, &contents)) {
+    // Only a client's claim counts as taken; a link another redirector wrote over is started here.
+    switch (m_handOff.Withdraw()) {
+    case CJXLinkHandOff::kOutcomeClaimed:
+        return;
+    case CJXLinkHandOff::kOutcomeFailed:
         DisplayErrorToUser(QString::fromLatin1(kMailboxWriteFailed) + m_sharedMem.GetLastError());
         return;
+    case CJXLinkHandOff::kOutcomeNotClaimed:
+        break;
     }
-    // Any newer stamp is a running client's claim, whatever follows it.
-    if (changed)
-        return;
     if (!m_prefs.HasValidClientPath() && !DisplayConfiguration(false))
         return;
 

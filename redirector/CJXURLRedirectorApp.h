@@ -1,6 +1,7 @@
 #ifndef CJXURLREDIRECTORAPP_H
 #define CJXURLREDIRECTORAPP_H
 
+#include "CJXLinkHandOff.h"
 #include "CJXRUserPrefs.h"
 #include "CJXString.h"
 #include "JXQtSharedMem.h"
@@ -21,6 +22,8 @@ public:
     ~CJXURLRedirectorApp() override;
 
     void HandleHLink();
+    // The program's icon, on its own dialogs and, as the application's window icon, on every box.
+    void SetAppIcon();
 
     bool BrowserIndHLinkMatch(const QString& commandLink) const;
     QString GetAppName() const;
@@ -53,6 +56,7 @@ private:
     void HandleNativeClientLink();
 
     CJXQtSharedMem m_sharedMem;
+    CJXLinkHandOff m_handOff;
     CJXString m_link;
     CJXRUserPrefs m_prefs;
 };

@@ -1,9 +1,13 @@
 #include "JXQtSharedMem.h"
 
 #include <QByteArray>
-#include <QFile>
 
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
@@ -22,20 +26,20 @@ const char kTooLarge[] = "Write request was greater than the size of the shared 
 const char kForeignSegment[] = "The shared memory segment belongs to another user.";
 const char kUnexpected[] = "An unexpected error occurred in %0().";
 
-// Qt keeps this mailbox in a System V segment whose key is made from the native key's file.
-bool SystemVSegmentOwnedByUs(const QString& nativeKey)
+const char kClaimPayload[] = "@";
+// Where the kernel lists the mappings of this process; a System V segment shows its id as the inode.
+const char kOwnMappings[] = "/proc/self/maps";
+const char kSystemVMappingName[] = "/SYSV";
+
+// The segment of that id is this user's: its owner and its creator (a creator may hand the ownership to
+// anyone).
+bool SystemVSegmentOwnedByUs(int id)
 {
-    const QByteArray file = QFile::encodeName(nativeKey);
-    const key_t key = ::ftok(file.constData(), 'Q');
-    if (key == -1)
-        return false;
-    const int id = ::shmget(key, 0, 0);
-    if (id == -1)
+    if (id < 0)
         return false;
     struct shmid_ds info;
     if (::shmctl(id, IPC_STAT, &info) != 0)
         return false;
-    // The creator too: a creator may hand the ownership to anyone.
     const uid_t me = ::geteuid();
     return info.shm_perm.uid == me && info.shm_perm.cuid == me;
 }
@@ -107,9 +111,44 @@ QDateTime CJXQtSharedMem::StampString(QString& text) const
     return now;
 }
 
+int CJXQtSharedMem::AttachedSegmentId() const
+{
+    // The key names whatever segment holds it now; only the mapping names the one Qt attached.
+    const void* address = m_segment.constData();
+    if (address == nullptr)
+        return -1;
+    FILE* maps = std::fopen(kOwnMappings, "re");
+    if (maps == nullptr)
+        return -1;
+    int id = -1;
+    char* line = nullptr;
+    size_t room = 0;
+    while (::getline(&line, &room, maps) > 0) {
+        unsigned long long start = 0;
+        unsigned long long end = 0;
+        unsigned long long offset = 0;
+        unsigned long long inode = 0;
+        char perms[8];
+        char device[32];
+        int nameAt = 0;
+        if (std::sscanf(line, "%llx-%llx %7s %llx %31s %llu %n", &start, &end, perms, &offset, device, &inode,
+                        &nameAt) < 6)
+            continue;
+        if (start != reinterpret_cast<uintptr_t>(address))
+            continue;
+        if (std::strncmp(line + nameAt, kSystemVMappingName, sizeof(kSystemVMappingName) - 1) == 0 &&
+            inode <= static_cast<unsigned long long>(INT_MAX))
+            id = static_cast<int>(inode);
+        break;
+    }
+    std::free(line);
+    std::fclose(maps);
+    return id;
+}
+
 bool CJXQtSharedMem::SegmentBelongsToUs()
 {
-    if (SystemVSegmentOwnedByUs(m_segment.nativeKey()))
+    if (SystemVSegmentOwnedByUs(AttachedSegmentId()))
         return true;
     m_segment.detach();
     m_stayAttached = false;
@@ -126,6 +165,8 @@ bool CJXQtSharedMem::CreateIfNeeded(unsigned int size)
     }
     if (m_segment.isAttached())
     {
+        if (!SegmentBelongsToUs())
+            return false;
         m_stayAttached = true;
         return true;
     }
@@ -154,8 +195,9 @@ bool CJXQtSharedMem::CreateIfNeeded(unsigned int size)
 
 bool CJXQtSharedMem::EnsureAttached()
 {
+    // Checked before every use: the owner of the attached segment may hand it to someone else.
     if (m_segment.isAttached())
-        return true;
+        return SegmentBelongsToUs();
     if (!m_segment.attach(QSharedMemory::ReadWrite))
     {
         SetLastError(QString::fromLatin1(kAttachFailed), false);
@@ -194,16 +236,12 @@ bool CJXQtSharedMem::WriteText(const QString& text)
         return false;
     }
     std::memcpy(data, utf8.constData(), static_cast<size_t>(utf8.size()) + 1);
+    m_lastWritten = text;
     return true;
 }
 
-bool CJXQtSharedMem::ReadStampedText(const StSegmentLock& lock, QString& text, bool& newer)
+bool CJXQtSharedMem::ReadStampedText(QString& text, bool& newer)
 {
-    if (!lock.IsLocked())
-    {
-        SetLastError(QString::fromLatin1(kLockFailed), false);
-        return false;
-    }
     if (!ReadText(text) || text.length() < kStampLength)
     {
         SetLastError(QString::fromLatin1(kInvalidData), false);
@@ -216,41 +254,35 @@ bool CJXQtSharedMem::ReadStampedText(const StSegmentLock& lock, QString& text, b
     return true;
 }
 
-bool CJXQtSharedMem::WriteMem(const QString& payload)
+CJXQtSharedMem::SlotView CJXQtSharedMem::ClassifySlot(const QString& text)
 {
-    try
-    {
-        if (!EnsureAttached())
-            return false;
-        bool written = false;
-        {
-            StSegmentLock lock(m_segment);
-            if (!lock.IsLocked())
-            {
-                SetLastError(QString::fromLatin1(kLockFailed), false);
-            }
-            else
-            {
-                QString text = payload;
-                const QDateTime now = StampString(text);
-                written = WriteText(text);
-                if (written)
-                    m_lastStamp = now;
-            }
-        }
-        DetachUnlessStaying();
-        return written;
-    }
-    catch (...)
-    {
-        HandleStandardException(QStringLiteral("CJXQtSharedMem::WriteMem"));
-        return false;
-    }
+    SlotView view;
+    view.text = text;
+    if (text.length() < kStampLength)
+        return view;
+    view.stamp = QDateTime::fromString(text.left(kStampLength), m_gDateTimeFormatStr);
+    if (!view.stamp.isValid())
+        return view;
+    const QStringRef payload = text.midRef(kStampLength);
+    if (payload.isEmpty())
+        view.content = kSlotBare;
+    else if (payload == QLatin1String(kClaimPayload))
+        view.content = kSlotClaim;
+    else
+        view.content = kSlotMessage;
+    return view;
 }
 
-bool CJXQtSharedMem::WriteMemIfNotChanged(bool& changed, QString* contents)
+CJXQtSharedMem::SlotView CJXQtSharedMem::ReadSlot() const
 {
-    changed = false;
+    QString text;
+    if (!ReadText(text))
+        return SlotView();
+    return ClassifySlot(text);
+}
+
+bool CJXQtSharedMem::RunLocked(const char* function, const std::function<bool()>& body)
+{
     try
     {
         if (!EnsureAttached())
@@ -258,69 +290,96 @@ bool CJXQtSharedMem::WriteMemIfNotChanged(bool& changed, QString* contents)
         bool ok = false;
         {
             StSegmentLock lock(m_segment);
-            QString text;
-            bool newer = false;
-            if (ReadStampedText(lock, text, newer))
-            {
-                if (!newer)
-                {
-                    // Nobody answered: leave a bare stamp, so that no later reader takes the link.
-                    QString bare;
-                    const QDateTime now = StampString(bare);
-                    ok = WriteText(bare);
-                    if (ok)
-                        m_lastStamp = now;
-                }
-                else
-                {
-                    changed = true;
-                    if (contents != nullptr)
-                        *contents = text.mid(kStampLength);
-                    ok = true;
-                }
-            }
+            if (!lock.IsLocked())
+                SetLastError(QString::fromLatin1(kLockFailed), false);
+            else
+                ok = body();
         }
         DetachUnlessStaying();
         return ok;
     }
     catch (...)
     {
-        HandleStandardException(QStringLiteral("CJXQtSharedMem::WriteMemIfNotChanged"));
+        HandleStandardException(QString::fromLatin1(function));
         return false;
     }
+}
+
+bool CJXQtSharedMem::WriteStamped(const QString& payload)
+{
+    QString text = payload;
+    const QDateTime now = StampString(text);
+    if (!WriteText(text))
+        return false;
+    m_lastStamp = now;
+    return true;
+}
+
+bool CJXQtSharedMem::PeekMem(SlotView& seen)
+{
+    seen = SlotView();
+    return RunLocked("CJXQtSharedMem::PeekMem", [&] {
+        seen = ReadSlot();
+        return true;
+    });
+}
+
+bool CJXQtSharedMem::WriteMemIfStill(const QString& expected, const QString& payload, bool& written, SlotView& seen)
+{
+    written = false;
+    seen = SlotView();
+    return RunLocked("CJXQtSharedMem::WriteMemIfStill", [&] {
+        seen = ReadSlot();
+        if (seen.text != expected)
+            return true;
+        // A reader takes only a stamp later than the last one it saw, which may be the one replaced.
+        if (seen.stamp.isValid() && (!m_lastStamp.isValid() || seen.stamp > m_lastStamp))
+            m_lastStamp = seen.stamp;
+        written = WriteStamped(payload);
+        if (written)
+            seen = ClassifySlot(m_lastWritten);
+        return written;
+    });
+}
+
+bool CJXQtSharedMem::WriteMem(const QString& payload)
+{
+    return RunLocked("CJXQtSharedMem::WriteMem", [&] { return WriteStamped(payload); });
+}
+
+bool CJXQtSharedMem::WriteMemIfNotChanged(bool& changed, QString* contents)
+{
+    changed = false;
+    return RunLocked("CJXQtSharedMem::WriteMemIfNotChanged", [&] {
+        QString text;
+        bool newer = false;
+        if (!ReadStampedText(text, newer))
+            return false;
+        if (!newer)
+            // Nobody answered: leave a bare stamp, so that no later reader takes the link.
+            return WriteStamped(QString());
+        changed = true;
+        if (contents != nullptr)
+            *contents = text.mid(kStampLength);
+        return true;
+    });
 }
 
 bool CJXQtSharedMem::ReadMemIfChanged(QString& payload, bool& changed)
 {
     payload.clear();
     changed = false;
-    try
-    {
-        if (!EnsureAttached())
+    return RunLocked("CJXQtSharedMem::ReadMemIfChanged", [&] {
+        QString text;
+        bool newer = false;
+        if (!ReadStampedText(text, newer))
             return false;
-        bool ok = false;
-        {
-            StSegmentLock lock(m_segment);
-            QString text;
-            bool newer = false;
-            if (ReadStampedText(lock, text, newer))
-            {
-                if (newer)
-                {
-                    changed = true;
-                    payload = text.mid(kStampLength);
-                }
-                ok = true;
-            }
+        if (newer) {
+            changed = true;
+            payload = text.mid(kStampLength);
         }
-        DetachUnlessStaying();
-        return ok;
-    }
-    catch (...)
-    {
-        HandleStandardException(QStringLiteral("CJXQtSharedMem::ReadMemIfChanged"));
-        return false;
-    }
+        return true;
+    });
 }
 
 bool CJXQtSharedMem::Close()

@@ -5,7 +5,10 @@
 #  - nobody claims it: the client is started with exactly "-link" and the link, in the program's working
 #    directory, and the mailbox is left holding a bare stamp;
 #  - blanks in the link arrive as "%20";
-#  - a link of 4095 bytes passes; one of 4096 bytes shows the write message, answered with Return.
+#  - a link of 4095 bytes passes; one of 4096 bytes shows the write message (in a box with the program's
+#    icon), answered with Return;
+#  - two and three links opened 0.5 s apart (client time-out 1.5 s), with and without a running client:
+#    every link reaches the client exactly once, in the order the links took the mailbox.
 set -u
 program=$(realpath "$1")
 standins=$(realpath "$2")
@@ -42,6 +45,16 @@ wait_file() {
   return 1
 }
 
+# wait_lines FILE COUNT: true once the file has COUNT lines (the started clients write on their own time).
+wait_lines() {
+  local file=$1 count=$2
+  for _ in $(seq 100); do
+    [ -e "$file" ] && [ "$(wc -l < "$file")" -ge "$count" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # run_link RECORD LINK: runs the program on the link with the recorder's file set; sets status.
 run_link() {
   JX_NATIVECLIENT_RECORD="$1" "$program" "$2" &
@@ -72,7 +85,7 @@ claimer=$!
 run_link "$work/record1" "$link"
 [ "$status" = 0 ] || fail "claimed: exit status $status"
 if wait "$claimer"; then
-  [ "$(cat "$work/claimed" 2>/dev/null)" = "$link" ] || fail "claimed: the client saw $(cat "$work/claimed" 2>/dev/null)"
+  [ "$(grep -v '^ready$' "$work/claimed" 2>/dev/null)" = "$link" ] || fail "claimed: the client saw $(cat "$work/claimed" 2>/dev/null)"
 else
   fail "claimed: the claiming client did not claim"
 fi
@@ -120,6 +133,8 @@ expect_record "$work/record_4095" "$link"
 JX_NATIVECLIENT_RECORD="$work/record_4096" "$program" "$(long_link 4096)" &
 JX_APP_PID=$!
 if window=$(jx_wait_window "Corvanta URL Redirector" 20); then
+  # The box carries the program's 16 by 16 icon.
+  xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (16 x 16)' || fail "4096 bytes: the box has no icon"
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key --clearmodifiers Return
 else
@@ -132,8 +147,64 @@ JX_APP_PID=
 sleep 1
 [ -e "$work/record_4096" ] && fail "4096 bytes: a client was started"
 
+# 4. Quick clicks: COUNT redirectors started 0.5 s apart. With a claiming client every link is claimed, in
+#    the order they were opened, and no client is started; without one, a watcher sees each link take the
+#    mailbox once, and the client is started once per link in that order.
+printf 'openpref:1\nclientloc:%s\ndefaultclienttimeout:1500\n' "$client" > "$HOME/.wendmar/jxurlredirector.conf"
+quick_clicks() {
+  local name=$1 count=$2 claiming=$3 i pids=() expected="" helper seen
+  local claims="$work/claims_$name" starts="$work/starts_$name" watch="$work/watch_$name"
+  for i in $(seq "$count"); do
+    expected+="${expected:+$'\n'}jxstudio://srv:80//p/dfct?recordID=$i"
+  done
+  if [ "$claiming" = 1 ]; then
+    "$client" claim "$key" 40 "$claims" "$count" &
+  else
+    "$client" watch "$key" 40 "$watch" "$count" links &
+  fi
+  helper=$!
+  # The helper holds the mailbox before the first link, as a running client would.
+  if ! wait_file "$([ "$claiming" = 1 ] && echo "$claims" || echo "$watch")"; then
+    fail "$name: the helper did not start"
+    return
+  fi
+  for i in $(seq "$count"); do
+    JX_NATIVECLIENT_RECORD="$work/record_${name}_$i" JX_NATIVECLIENT_LOG="$starts" \
+      "$program" "jxstudio://srv:80//p/dfct?recordID=$i" &
+    pids+=($!)
+    [ "$i" -lt "$count" ] && sleep 0.5
+  done
+  for i in "${!pids[@]}"; do
+    JX_APP_PID=${pids[$i]}
+    jx_wait_exit "$JX_APP_PID" 40
+    [ "$JX_EXIT_STATUS" = 0 ] || fail "$name: redirector $((i + 1)) ended with $JX_EXIT_STATUS"
+  done
+  JX_APP_PID=
+  if ! wait "$helper"; then
+    fail "$name: the $([ "$claiming" = 1 ] && echo claiming client || echo watcher) did not see every link"
+  fi
+  sleep 0.5
+  if [ "$claiming" = 1 ]; then
+    [ "$(grep -v '^ready$' "$claims" 2>/dev/null)" = "$expected" ] || fail "$name: claimed: $(tr '\n' ' ' < "$claims")"
+    [ -e "$starts" ] && fail "$name: a client was started for $(tr '\n' ' ' < "$starts")"
+  else
+    wait_lines "$starts" "$count" || fail "$name: the client was started $(wc -l < "$starts" 2>/dev/null || echo 0) times"
+    # The links in the order they took the mailbox (a withdrawal written over at once may go unseen).
+    seen=$(grep '^payload:.' "$watch" | sed 's/^payload://')
+    [ "$(sort <<< "$seen")" = "$(sort <<< "$expected")" ] || fail "$name: the mailbox held: $(tr '\n' ' ' < "$watch")"
+    [ "$(sed 's/^started://' "$starts" 2>/dev/null)" = "$seen" ] || fail "$name: started $(tr '\n' ' ' < "$starts" 2>/dev/null), mailbox order $(tr '\n' ' ' <<< "$seen")"
+    if [ "$count" = 2 ]; then
+      [ "$seen" = "$expected" ] || fail "$name: the second link went first"
+    fi
+  fi
+}
+quick_clicks two_unclaimed 2 0
+quick_clicks three_unclaimed 3 0
+quick_clicks two_claimed 2 1
+quick_clicks three_claimed 3 1
+
 cd / && rm -rf "$work"
 if [ "$failures" != 0 ]; then
   exit 1
 fi
-echo "native road: claim, start with exact arguments, %20, 4095/4096 bytes"
+echo "native road: claim, start with exact arguments, %20, 4095/4096 bytes, quick clicks"

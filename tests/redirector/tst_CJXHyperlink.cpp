@@ -2,6 +2,7 @@
 
 #include "AssocArray.h"
 #include "CJXString.h"
+#include "CJXURLEncode.h"
 
 #include "JXTestApp.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -118,8 +120,7 @@ const MessageRow kMessageRows[] = {
     {"MarkupInKeyStaysText", "jxstudio://srv:80//p/dfct?%3Cb%3Ex%3C%2Fb%3E=1",
      "The <b>x</b> parameter is invalid."},
     {"FormatMarkerInKeyStaysText", "jxstudio://srv:80//p/dfct?%251%252=1", "The %1%2 parameter is invalid."},
-    {"AtInParameterValueEndsLogin", "jxstudio://srv:80//p/user?username=a@b",
-     "The server name syntax is incorrect. " + kSyntax},
+    {"OutOfRangeRecordIdNamesItsKey", "jxstudio://srv:80//p/dfct?recordID=4294967297", "The recordID value is invalid."},
     {"HttpWithoutQuery", "http://host/cgi-bin/x.cgi", "The cgi path syntax is invalid. " + kSyntax},
     {"HttpWithoutTable", "http://host/x.cgi?project=P&recordID=5", "The item type is invalid."},
     {"HttpTableUnknown", "http://host/x.cgi?table=abcd&project=P", "The item type is invalid."},
@@ -178,6 +179,14 @@ const ValidRow kValidRows[] = {
     {"EmptyLogin", "jxstudio://@srv:1//p/dfct", CJXHyperlink::kLinkTypeJXStudio, "", "", "srv", 1, "p", "dfct", {}},
     {"PasswordWithColon", "jxstudio://u:a:b@srv:1//p/dfct", CJXHyperlink::kLinkTypeJXStudio, "u", "a:b", "srv", 1,
      "p", "dfct", {}},
+    {"AtInParameterValueIsData", "jxstudio://srv:80//p/user?username=bob@example.com", CJXHyperlink::kLinkTypeJXStudio,
+     "", "", "srv", 80, "p", "user", {{"username", "bob@example.com"}}},
+    {"AtInParameterValueBehindALogin", "jxstudio://u:pw@srv:80//p/user?username=bob@example.com",
+     CJXHyperlink::kLinkTypeJXStudio, "u", "pw", "srv", 80, "p", "user", {{"username", "bob@example.com"}}},
+    {"AtInPathIsData", "jxstudio://srv:80//p/fold?path=a@b/c", CJXHyperlink::kLinkTypeJXStudio, "", "", "srv", 80,
+     "p", "fold", {{"path", "a@b/c"}}},
+    {"AtBehindASingleSlashIsData", "jxstudio://srv:80/p/user?username=bob@example.com",
+     CJXHyperlink::kLinkTypeJXStudio, "", "", "srv", 80, "p", "user", {{"username", "bob@example.com"}}},
     {"PortOfLettersReadsZero", "jxstudio://srv:abc//p/dfct", CJXHyperlink::kLinkTypeJXStudio, "", "", "srv", 0, "p",
      "dfct", {}},
     {"PortNotRangeChecked", "jxstudio://srv:99999//p/dfct", CJXHyperlink::kLinkTypeJXStudio, "", "", "srv", 99999,
@@ -374,6 +383,134 @@ TEST(CJXHyperlinkTest, ValueTable)
                   row.valid);
     }
 }
+
+// ---- numbers at the 32-bit bounds ----
+
+struct BoundsRow
+{
+    const char* name;
+    const char* itemType;
+    const char* key;
+    const char* value;
+    bool valid;
+};
+
+// 4294967295 = 2^32 - 1 and -2147483648 = -2^31: the last numbers that fit 32 bits; 4294967296 and
+// 4294967297 would wrap to 0 and 1, 6013545572 = 1718578276 + 2^32, 4294967300 = 4 + 2^32,
+// 4294967298 = 2 + 2^32 (computed with python3).
+const BoundsRow kBoundsRows[] = {
+    {"RecordIdLastValid", "dfct", "recordID", "4294967294", true},
+    {"RecordIdAllBitsMeansNone", "dfct", "recordID", "4294967295", false},
+    {"RecordIdTwoToThe32", "dfct", "recordID", "4294967296", false},
+    {"RecordIdTwoToThe32PlusOne", "dfct", "recordID", "4294967297", false},
+    {"RecordIdFarBeyond", "dfct", "recordID", "99999999999999999999999", false},
+    {"RecordIdNegativeFits", "dfct", "recordID", "-2147483648", true},
+    {"RecordIdNegativeBeyond", "dfct", "recordID", "-4294967295", false},
+    {"NumberTwoToThe32PlusOne", "tstr", "number", "4294967297", false},
+    {"FilterIdTwoToThe32PlusOne", "tstc", "filterID", "4294967297", false},
+    {"HistoryIdTwoToThe32PlusOne", "dfct", "historyID", "4294967297", false},
+    {"SccIdTwoToThe32PlusOne", "cevt", "sccID", "4294967297", false},
+    {"VersionTwoToThe32PlusOne", "rqmt", "ver", "4294967297", false},
+    {"OwnerIdTwoToThe32PlusOne", "fold", "ownerID", "4294967297", false},
+    {"EntityIdTwoToThe32PlusOne", "tskb", "entityID", "4294967297", false},
+    {"EntityIdLastValid", "tskb", "entityID", "4294967294", true},
+    {"FolderModeLowBitsTwo", "fold", "mode", "65538", true},
+    {"FolderModeTwoBeyond32Bits", "fold", "mode", "4294967298", false},
+    {"FolderModeLargestThatFits", "fold", "mode", "4294901762", true},
+    {"EntityTypeFolderBeyond32Bits", "tskb", "entityType", "6013545572", false},
+    {"GroupByFourBeyond32Bits", "tskb", "groupBy", "4294967300", false},
+    {"RecursiveOneBeyond32Bits", "tskb", "recursive", "4294967297", false},
+    {"SpecModeAnyTextStillValid", "spec", "mode", "4294967297", true},
+    {"ReportRunAnyTextStillValid", "rprt", "run", "4294967297", true},
+};
+
+class ParameterBounds : public ::testing::TestWithParam<BoundsRow>
+{
+};
+
+TEST_P(ParameterBounds, ValidOrRefusedWithTheValueMessage)
+{
+    const BoundsRow& row = GetParam();
+    EXPECT_EQ(CJXHyperlink::isValidParameterValue(Code(row.itemType), CJXString(row.key), CJXString(row.value)),
+              row.valid);
+    const Parsed parsed =
+        ParseLink(std::string("jxstudio://srv:80//p/") + row.itemType + "?" + row.key + "=" + row.value);
+    EXPECT_EQ(parsed.ok, row.valid);
+    EXPECT_EQ(Str(parsed.error), row.valid ? std::string() : std::string("The ") + row.key + " value is invalid.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ParameterBounds, ::testing::ValuesIn(kBoundsRows),
+                         [](const ::testing::TestParamInfo<BoundsRow>& info) { return std::string(info.param.name); });
+
+TEST(CJXHyperlinkTest, ParameterNumbersReadAsTheGrammarSays)
+{
+    struct Row { const char* name; const char* text; bool fits; unsigned int number; };
+    const Row rows[] = {
+        {"empty", "", true, 0},
+        {"letters", "abc", true, 0},
+        {"blanks and plus", "  +5", true, 5},
+        {"stops at a letter", "5abc", true, 5},
+        {"minus one wraps", "-1", true, 4294967295u},
+        {"last unsigned", "4294967295", true, 4294967295u},
+        {"last signed", "-2147483648", true, 2147483648u},
+        {"two to the 32", "4294967296", false, 0},
+        {"two to the 32 plus one", "4294967297", false, 0},
+        {"below the last signed", "-2147483649", false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        unsigned int number = 7;
+        EXPECT_EQ(CJXHyperlink::ReadParameterNumber(CJXString(row.text), number), row.fits);
+        EXPECT_EQ(number, row.number);
+    }
+}
+
+// ---- real-world values travel through a link and come back as they were ----
+
+struct ValueTripRow
+{
+    const char* name;
+    const char* itemType;
+    const char* key;
+    const char* value;
+};
+
+const ValueTripRow kValueTripRows[] = {
+    {"EmailAddress", "user", "username", "bob@example.com"},
+    {"AmpersandAndEquals", "dflt", "name", "a&b=c"},
+    {"Blank", "task", "summary", "q r"},
+    {"PercentSign", "rprt", "name", "50% done"},
+    {"PlusSign", "ugrp", "name", "C++ team"},
+    {"QuestionAndHash", "task", "summary", "why? #1"},
+    {"SlashesAndColon", "fold", "path", "/a/b:c"},
+    {"NonAscii", "cust", "username", "J\xC3\xBCrgen M\xC3\xBCller"},
+    {"AttachmentWithAt", "dfct", "attachID", "a@b"},
+};
+
+class ValueRoundTrip : public ::testing::TestWithParam<ValueTripRow>
+{
+};
+
+TEST_P(ValueRoundTrip, ParsesBackToTheSameValue)
+{
+    const ValueTripRow& row = GetParam();
+    const CJXString encoded = CJXURLEncode::EncodeURLStringPart(CJXString(row.value));
+    const std::string link = std::string("jxstudio://u%40x:p%40w@srv:80//p/") + row.itemType + "?" + row.key + "=" +
+                             Str(encoded) + "&recordID=3";
+    const Parsed parsed = ParseLink(link);
+    ASSERT_TRUE(parsed.ok) << Str(parsed.error);
+    EXPECT_EQ(Str(parsed.user), "u@x");
+    EXPECT_EQ(Str(parsed.password), "p@w");
+    EXPECT_EQ(Str(parsed.server), "srv");
+    std::string lowerKey = row.key;
+    for (char& c : lowerKey)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const Pairs expected{{lowerKey, row.value}, {"recordid", "3"}};
+    EXPECT_EQ(parsed.parameters, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ValueRoundTrip, ::testing::ValuesIn(kValueTripRows),
+                         [](const ::testing::TestParamInfo<ValueTripRow>& info) { return std::string(info.param.name); });
 
 TEST(CJXHyperlinkTest, ItemTypeSets)
 {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 using JXTest::Bytes;
 using JXTest::U8;
@@ -61,6 +63,9 @@ const ConversionCase kConversions[] = {
      "http://corvanta.example.test/web/7/previewReport/4"},
     {"report run=0", "jxstudio://srv:80//Proj/rprt?recordID=4&run=0", kBase, 7, true,
      "http://corvanta.example.test/web/7/reports/4"},
+    // 4294967297 = 2^32 + 1 (python3): would wrap to 1.
+    {"report run beyond 32 bits does not preview", "jxstudio://srv:80//Proj/rprt?recordID=4&run=4294967297", kBase,
+     7, true, "http://corvanta.example.test/web/7/reports/4"},
     {"user", "jxstudio://srv:80//Proj/user?recordID=8", kBase, 7, true, "http://corvanta.example.test/web/7/users/8"},
     {"customer", "jxstudio://srv:80//Proj/cust?recordID=8", kBase, 7, true,
      "http://corvanta.example.test/web/7/customers/8"},
@@ -351,27 +356,86 @@ TEST(CJXHyperlinkJXStudio, ItemLinks)
     }
 }
 
-TEST(CJXHyperlinkJXStudio, BuiltLinkParsesBack)
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+struct BuiltTripRow
 {
+    const char* name;
+    const char* user;
+    const char* password;
+    const char* server;
+    unsigned int itemType;
+    unsigned int recordId;
+    unsigned int ownerId;
+    unsigned int version;
+    short mode;
+    unsigned int filterId;
+    const char* attachId;
+    const char* project;
+    // What the grammar reads back: the server without brackets, the parameters with lower-case keys.
+    const char* parsedServer;
+    Pairs parameters;
+};
+
+const BuiltTripRow kBuiltTripRows[] = {
+    {"AttachmentWithAt", "", "", "srv", kIssue, 42, 0, 0, 0, 0, "a@b", "P", "srv",
+     {{"recordid", "42"}, {"attachid", "a@b"}}},
+    {"AttachmentWithAmpersandAndEquals", "", "", "srv", kIssue, 42, 0, 0, 0, 0, "a&b=c", "P", "srv",
+     {{"recordid", "42"}, {"attachid", "a&b=c"}}},
+    {"AttachmentWithBlank", "", "", "srv", kIssue, 42, 0, 0, 0, 0, "q r", "P", "srv",
+     {{"recordid", "42"}, {"attachid", "q r"}}},
+    {"AttachmentWithPercentAndPlus", "", "", "srv", JXFourCharCode("cevt"), 8, 3, 0, 0, 0, "100%+1", "P", "srv",
+     {{"recordid", "8"}, {"ownerid", "3"}, {"attachid", "100%+1"}}},
+    {"ReservedCharactersInTheLogin", "u:x@y", "p@ss/w:rd", "my host", kIssue, 42, 0, 0, 0, 0, nullptr,
+     "Pro/j?ect #1%", "my host", {{"recordid", "42"}}},
+    {"NonAsciiEverywhere", "J\xC3\xBCrgen", "pw", "h\xC3\xB6st", kIssue, 42, 0, 0, 0, 0, "\xC3\xA9t\xC3\xA9",
+     "\xC3\x9C" "ber", "h\xC3\xB6st", {{"recordid", "42"}, {"attachid", "\xC3\xA9t\xC3\xA9"}}},
+    {"IPv6Server", "", "", "[0:0::1]", kIssue, 42, 0, 0, 0, 0, nullptr, "P", "::1", {{"recordid", "42"}}},
+    {"FolderWithOwnerAndMode", "", "", "srv", kFolder, 5, 9, 0, 2, 0, nullptr, "P", "srv",
+     {{"recordid", "5"}, {"ownerid", "9"}, {"mode", "2"}}},
+    {"SpecWithVersionAndFilter", "", "", "srv", kSpec, 5, 0, 3, 0, 9, nullptr, "P", "srv",
+     {{"recordid", "5"}, {"ver", "3"}, {"filterid", "9"}}},
+    {"LargestRecordId", "", "", "srv", kIssue, 4294967294u, 0, 0, 0, 0, nullptr, "P", "srv",
+     {{"recordid", "4294967294"}}},
+    {"ListByFilter", "", "", "srv", kIssue, 0, 0, 0, 0, 5, nullptr, "P", "srv", {{"filterid", "5"}}},
+};
+
+class BuiltLinkRoundTrip : public ::testing::TestWithParam<BuiltTripRow>
+{
+};
+
+TEST_P(BuiltLinkRoundTrip, ParsesBackToTheBuiltValues)
+{
+    const BuiltTripRow& row = GetParam();
+    const CJXString attach = row.attachId != nullptr ? U8(row.attachId) : CJXString();
     CJXString link;
-    ASSERT_TRUE(CJXHyperlink::BuildJXStudioLinkForItem(U8("us@r"), U8("p&w/d"), U8("my host"), 8080, U8("Pro/j ect"),
-                                                       kIssue, 42, 0, link, 0, 0, 0, 0, false, nullptr, 0, false, 0,
-                                                       0));
+    ASSERT_TRUE(CJXHyperlink::BuildJXStudioLinkForItem(U8(row.user), U8(row.password), U8(row.server), 8080,
+                                                       U8(row.project), row.itemType, row.recordId, row.ownerId, link,
+                                                       row.version, row.mode, row.filterId, 0, false,
+                                                       row.attachId != nullptr ? &attach : nullptr, 0, false, 0, 0));
     CJXHyperlink::eLinkType kind = CJXHyperlink::kLinkTypeNone;
     CJXString user, password, server, project, error;
     int port = 0;
     unsigned int itemType = 0;
-    AssocArray parameters(true);
+    AssocArray parameters(false);
     ASSERT_TRUE(CJXHyperlink::Parse(link, kind, user, password, server, port, project, itemType, parameters, error,
                                     false))
-        << Bytes(error);
-    EXPECT_EQ(Bytes(user), "us@r");
-    EXPECT_EQ(Bytes(password), "p&w/d");
-    EXPECT_EQ(Bytes(server), "my host");
+        << Bytes(link) << ": " << Bytes(error);
+    EXPECT_EQ(Bytes(user), row.user);
+    EXPECT_EQ(Bytes(password), row.password);
+    EXPECT_EQ(Bytes(server), row.parsedServer);
     EXPECT_EQ(port, 8080);
-    EXPECT_EQ(Bytes(project), "Pro/j ect");
-    EXPECT_EQ(itemType, kIssue);
+    EXPECT_EQ(Bytes(project), row.project);
+    EXPECT_EQ(itemType, row.itemType);
+    Pairs pairs;
+    NamedPair* pair = nullptr;
+    for (unsigned int position = 1; parameters.GetNamedPairAtIndex(position, &pair) && pair != nullptr; ++position)
+        pairs.emplace_back(Bytes(pair->GetKey()), Bytes(pair->GetValue()));
+    EXPECT_EQ(pairs, row.parameters) << Bytes(link);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, BuiltLinkRoundTrip, ::testing::ValuesIn(kBuiltTripRows),
+                         [](const ::testing::TestParamInfo<BuiltTripRow>& info) { return std::string(info.param.name); });
 
 TEST(CJXHyperlinkJXStudio, ListAndProjectLinks)
 {

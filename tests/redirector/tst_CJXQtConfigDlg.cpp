@@ -467,21 +467,44 @@ TEST_F(ConfigDlgTest, LeavingAsksOnlyWhenSomethingChanged)
     }
 }
 
-TEST_F(ConfigDlgTest, StoredTimeOutOfWholeSecondsOnlyAsksWhenItIsNotOne)
+TEST_F(ConfigDlgTest, StoredTimeOutOfPartSecondsAsksOnlyWhenTheUserChangesIt)
 {
-    // 2500 ms shows 2 s; the controls then give 2000 ms, which differs from the file.
-    StoreNativeChoice(2500);
-    CJXQtConfigDlg dialog(nullptr, true);
-    JXTest::CJXBoxDriver driver;
-    driver.AnswerWith([](QWidget* modal) {
-        QPushButton* cancel = ButtonOf(modal, QDialogButtonBox::Cancel);
-        Later([cancel] { cancel->click(); });
-    });
-    driver.AnswerButton(QMessageBox::No);
-    EXPECT_EQ(dialog.exec(), 0);
-    ASSERT_EQ(driver.Boxes().size(), 2);
-    EXPECT_EQ(driver.Boxes().at(1).text, QString::fromUtf8(kChangesQuestion));
-    EXPECT_EQ(Stored().GetDefaultClientTimeout(), 2500) << "No keeps the file as it was";
+    // 2500 ms shows 2 s; only a value the user changed counts as a change.
+    enum Leave { CancelUntouched, OkUntouched, CancelChanged, CancelChangedAndBack };
+    struct Row { const char* name; Leave leave; bool asked; int result; int storedTimeout; };
+    const Row rows[] = {
+        {"untouched cancel asks nothing", CancelUntouched, false, 0, 2500},
+        {"untouched ok keeps the stored time-out", OkUntouched, false, 1, 2500},
+        {"changed value asks; no keeps the file", CancelChanged, true, 0, 2500},
+        {"changed and set back asks nothing", CancelChangedAndBack, false, 0, 2500},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StoreNativeChoice(2500);
+        CJXQtConfigDlg dialog(nullptr, true);
+        JXTest::CJXBoxDriver driver;
+        int shownSeconds = 0;
+        driver.AnswerWith([&row, &shownSeconds](QWidget* modal) {
+            QSpinBox* spin = Child<QSpinBox>(modal, "m_spnTimeout");
+            shownSeconds = spin->value();
+            if (row.leave == CancelChanged || row.leave == CancelChangedAndBack)
+                spin->setValue(3);
+            if (row.leave == CancelChangedAndBack)
+                spin->setValue(2);
+            QPushButton* button = ButtonOf(modal, row.leave == OkUntouched ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+            Later([button] { button->click(); });
+        });
+        if (row.asked)
+            driver.AnswerButton(QMessageBox::No);
+        EXPECT_EQ(dialog.exec(), row.result);
+        EXPECT_FALSE(driver.WatchdogFired());
+        EXPECT_EQ(shownSeconds, 2);
+        ASSERT_EQ(driver.Boxes().size(), row.asked ? 2 : 1);
+        if (row.asked) {
+            EXPECT_EQ(driver.Boxes().at(1).text, QString::fromUtf8(kChangesQuestion));
+        }
+        EXPECT_EQ(Stored().GetDefaultClientTimeout(), row.storedTimeout);
+    }
 }
 
 TEST_F(ConfigDlgTest, BrowseButtonsStartAtTheFieldOrTheDefaultAndFillTheField)

@@ -58,6 +58,14 @@ public:
             static_cast<char*>(m_segment.data())[bytes.size()] = 0;
         m_segment.unlock();
     }
+    // The bytes and a NUL, or (noNul) the whole segment filled so that it holds no NUL at all.
+    void Set(const QByteArray& bytes, bool noNul)
+    {
+        if (noNul)
+            Fill('7');
+        else
+            Put(bytes, true);
+    }
     void Fill(char byte)
     {
         m_segment.lock();
@@ -286,10 +294,7 @@ TEST_F(SharedMemTest, InvalidContentIsRefusedByBothHalves)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        if (row.fill)
-            raw.Fill('7');
-        else
-            raw.Put(row.bytes, true);
+        raw.Set(row.bytes, row.fill);
         const QByteArray before = raw.Bytes();
         QString payload;
         bool changed = true;
@@ -401,5 +406,181 @@ TEST_F(SharedMemTest, RunningClientInAnotherProcessClaimsTheLink)
     EXPECT_EQ(contents, QStringLiteral("@"));
     QFile claimed(claimedFile);
     ASSERT_TRUE(claimed.open(QIODevice::ReadOnly));
-    EXPECT_EQ(claimed.readAll(), QByteArray("jxstudio://h:1//p/home\n"));
+    EXPECT_EQ(claimed.readAll(), QByteArray("ready\njxstudio://h:1//p/home\n"));
+}
+
+namespace
+{
+// A second mapping of a segment by its id, beside the object under test.
+class MappedById
+{
+public:
+    explicit MappedById(int id) : m_data(id >= 0 ? shmat(id, nullptr, SHM_RDONLY) : reinterpret_cast<void*>(-1)) {}
+    ~MappedById()
+    {
+        if (IsMapped())
+            shmdt(m_data);
+    }
+    bool IsMapped() const { return m_data != reinterpret_cast<void*>(-1); }
+    QByteArray Text() const { return IsMapped() ? QByteArray(static_cast<const char*>(m_data)) : QByteArray(); }
+
+private:
+    void* m_data;
+};
+
+int IdUnderKey(const QString& key)
+{
+    QSharedMemory probe(key);
+    const key_t systemKey = ftok(QFile::encodeName(probe.nativeKey()).constData(), 'Q');
+    return shmget(systemKey, 0, 0);
+}
+
+// Takes the key away from the segment it names and gives it to a fresh segment of the same size; the
+// old segment lives on while anyone has it attached.
+int ReplaceSegmentUnderKey(const QString& key)
+{
+    QSharedMemory probe(key);
+    const key_t systemKey = ftok(QFile::encodeName(probe.nativeKey()).constData(), 'Q');
+    const int old = shmget(systemKey, 0, 0);
+    if (old == -1 || shmctl(old, IPC_RMID, nullptr) != 0)
+        return -1;
+    return shmget(systemKey, 4113, IPC_CREAT | IPC_EXCL | 0600);
+}
+
+bool HandTo(int id, uid_t uid)
+{
+    struct shmid_ds info;
+    if (shmctl(id, IPC_STAT, &info) != 0)
+        return false;
+    info.shm_perm.uid = uid;
+    return shmctl(id, IPC_SET, &info) == 0;
+}
+
+uid_t Stranger()
+{
+    return geteuid() == 65534 ? 65533 : 65534;
+}
+}
+
+TEST_F(SharedMemTest, AttachedSegmentIdIsTheSegmentMappedHereEvenWhenTheKeyNamesAnother)
+{
+    EXPECT_EQ(m_writer.AttachedSegmentId(), -1) << "nothing attached";
+    ASSERT_TRUE(m_writer.CreateIfNeeded(kRoom));
+    const int attached = m_writer.AttachedSegmentId();
+    ASSERT_NE(attached, -1);
+    EXPECT_EQ(attached, IdUnderKey(m_key));
+    // The id is the segment the writer writes into: a second mapping of it sees the text.
+    MappedById mapped(attached);
+    ASSERT_TRUE(mapped.IsMapped());
+    ASSERT_TRUE(m_writer.WriteMem(QStringLiteral("first")));
+    EXPECT_TRUE(mapped.Text().endsWith("first"));
+
+    const int replacement = ReplaceSegmentUnderKey(m_key);
+    ASSERT_NE(replacement, -1);
+    EXPECT_EQ(m_writer.AttachedSegmentId(), attached) << "the key no longer names what is attached";
+    MappedById other(replacement);
+    ASSERT_TRUE(m_writer.WriteMem(QStringLiteral("second")));
+    EXPECT_TRUE(mapped.Text().endsWith("second"));
+    EXPECT_EQ(other.Text(), QByteArray()) << "the fresh segment under the key is never written";
+    EXPECT_EQ(shmctl(replacement, IPC_RMID, nullptr), 0);
+}
+
+TEST_F(SharedMemTest, OwnerCheckFollowsTheAttachedSegmentNotTheKey)
+{
+    struct Row { const char* name; bool attachedIsOurs; bool underKeyIsOurs; bool usable; };
+    const Row rows[] = {
+        {"attached segment handed to another user, the key now names one of ours", false, true, false},
+        {"attached segment ours, the key now names another user's", true, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString key = UniqueKey();
+        RemoveLeftover(key);
+        CJXQtSharedMem mailbox;
+        mailbox.SetKey(key);
+        ASSERT_TRUE(mailbox.CreateIfNeeded(kRoom));
+        ASSERT_TRUE(mailbox.WriteMem(QStringLiteral("jxstudio://u:secret@h:1//p/home")));
+        const int attached = mailbox.AttachedSegmentId();
+        const int replacement = ReplaceSegmentUnderKey(key);
+        ASSERT_NE(replacement, -1);
+        MappedById keep(replacement);  // so that detaching under this key leaves it to the test
+        if (!row.attachedIsOurs) {
+            ASSERT_TRUE(HandTo(attached, Stranger()));
+        }
+        if (!row.underKeyIsOurs) {
+            ASSERT_TRUE(HandTo(replacement, Stranger()));
+        }
+
+        MappedById attachedView(attached);
+        CJXQtSharedMem::SlotView seen;
+        EXPECT_EQ(mailbox.PeekMem(seen), row.usable) << mailbox.GetLastError().toStdString();
+        if (row.usable) {
+            EXPECT_TRUE(mailbox.WriteMem(QStringLiteral("jxstudio://h:1//p/home")));
+            EXPECT_TRUE(attachedView.Text().endsWith("jxstudio://h:1//p/home"));
+            EXPECT_EQ(keep.Text(), QByteArray());
+        } else {
+            EXPECT_EQ(mailbox.GetLastError(), QStringLiteral("The shared memory segment belongs to another user."));
+            EXPECT_FALSE(mailbox.IsAttached());
+            EXPECT_EQ(seen.text, QString()) << "nothing is read from it";
+        }
+        mailbox.Close();
+        if (!row.attachedIsOurs)
+            shmctl(attached, IPC_RMID, nullptr);
+        EXPECT_EQ(shmctl(replacement, IPC_RMID, nullptr), 0);
+    }
+}
+
+TEST_F(SharedMemTest, PeekTellsTheMessagesApartAndTouchesNothing)
+{
+    ASSERT_TRUE(m_writer.CreateIfNeeded(kRoom));
+    RawSegment raw(m_key);
+    const QByteArray stamp = QDateTime::currentDateTime().toString(CJXQtSharedMem::m_gDateTimeFormatStr).toLatin1();
+    struct Row { const char* name; QByteArray bytes; bool fill; CJXQtSharedMem::eSlotContent content; };
+    const Row rows[] = {
+        {"fresh segment", QByteArray(), false, CJXQtSharedMem::kSlotUnused},
+        {"bare stamp", stamp, false, CJXQtSharedMem::kSlotBare},
+        {"claim", stamp + "@", false, CJXQtSharedMem::kSlotClaim},
+        {"link", stamp + "jxstudio://h:1//p/home", false, CJXQtSharedMem::kSlotMessage},
+        {"link behind a stamp that does not parse", "99999999999999999jxstudio://h:1//p/home", false,
+         CJXQtSharedMem::kSlotUnused},
+        {"shorter than a stamp", "0102", false, CJXQtSharedMem::kSlotUnused},
+        {"no NUL in the segment", QByteArray(), true, CJXQtSharedMem::kSlotUnused},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        raw.Set(row.bytes, row.fill);
+        const QByteArray before = raw.Bytes();
+        const QDateTime lastStamp = m_writer.GetLastStamp();
+        CJXQtSharedMem::SlotView seen;
+        ASSERT_TRUE(m_writer.PeekMem(seen));
+        EXPECT_EQ(seen.content, row.content);
+        EXPECT_EQ(seen.text, row.fill ? QString() : QString::fromLatin1(row.bytes));
+        EXPECT_EQ(raw.Bytes(), before);
+        EXPECT_EQ(m_writer.GetLastStamp(), lastStamp);
+    }
+}
+
+TEST_F(SharedMemTest, WriteIfStillWritesOnlyOverWhatWasReadAndStampsAfterIt)
+{
+    ASSERT_TRUE(m_writer.CreateIfNeeded(kRoom));
+    RawSegment raw(m_key);
+    // A claim stamped ahead of our clock: what replaces it must still be newer for a reader.
+    const QDateTime ahead = QDateTime::currentDateTime().addSecs(60);
+    const QByteArray claim = ahead.toString(CJXQtSharedMem::m_gDateTimeFormatStr).toLatin1() + "@";
+    raw.Put(claim, true);
+
+    bool written = true;
+    CJXQtSharedMem::SlotView seen;
+    ASSERT_TRUE(m_writer.WriteMemIfStill(QStringLiteral("something else"), QStringLiteral("link"), written, seen));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(seen.content, CJXQtSharedMem::kSlotClaim);
+    EXPECT_EQ(raw.Text(), claim) << "nothing written over content that changed";
+
+    ASSERT_TRUE(m_writer.WriteMemIfStill(QString::fromLatin1(claim), QStringLiteral("link"), written, seen));
+    EXPECT_TRUE(written);
+    EXPECT_EQ(seen.content, CJXQtSharedMem::kSlotMessage);
+    EXPECT_EQ(seen.text.toUtf8(), raw.Text());
+    EXPECT_EQ(m_writer.GetLastWritten().toUtf8(), raw.Text());
+    EXPECT_GT(seen.stamp, ahead);
+    EXPECT_TRUE(raw.Text().endsWith("link"));
 }

@@ -254,26 +254,50 @@ TEST_F(UserPrefsTest, SaveIntoAReadOnlyFolderFails)
 
 TEST_F(UserPrefsTest, ValidityMessages)
 {
-    struct Row { const char* name; int openPref; bool client; bool browser; bool valid; std::string message; };
+    enum Path { Missing, File, Folder, LinkToFile, LinkToFolder };
+    struct Row { const char* name; int openPref; Path client; Path browser; bool valid; std::string message; };
     const Row rows[] = {
-        {"not chosen", 0, true, true, false, kOpenPrefMessage},
-        {"other value", 3, true, true, false, kOpenPrefMessage},
-        {"native without client", 1, false, true, false, kClientMessage},
-        {"native with client", 1, true, false, true, ""},
-        {"browser without browser", 2, true, false, false, kBrowserMessage},
-        {"browser with browser", 2, false, true, true, ""},
+        {"not chosen", 0, File, File, false, kOpenPrefMessage},
+        {"other value", 3, File, File, false, kOpenPrefMessage},
+        {"native without client", 1, Missing, File, false, kClientMessage},
+        {"native with client", 1, File, Missing, true, ""},
+        {"native with a folder for the client", 1, Folder, File, false, kClientMessage},
+        {"native with a link to the client", 1, LinkToFile, Missing, true, ""},
+        {"native with a link to a folder", 1, LinkToFolder, File, false, kClientMessage},
+        {"browser without browser", 2, File, Missing, false, kBrowserMessage},
+        {"browser with browser", 2, Missing, File, true, ""},
+        {"browser with a folder for the browser", 2, File, Folder, false, kBrowserMessage},
+        {"browser with a link to a folder", 2, File, LinkToFolder, false, kBrowserMessage},
+    };
+    const std::string folder = Home() + "/a-folder";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string linkToFile = Home() + "/link-to-client";
+    ASSERT_EQ(symlink(m_otherClient.c_str(), linkToFile.c_str()), 0);
+    const std::string linkToFolder = Home() + "/link-to-folder";
+    ASSERT_EQ(symlink(folder.c_str(), linkToFolder.c_str()), 0);
+    auto pathOf = [&](Path path, const std::string& file) {
+        switch (path) {
+        case File: return file;
+        case Folder: return folder;
+        case LinkToFile: return linkToFile;
+        case LinkToFolder: return linkToFolder;
+        case Missing: break;
+        }
+        return std::string("/nonexistent/program");
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
         CJXRUserPrefs prefs;
         prefs.SetLinkOpenPref(row.openPref);
-        prefs.SetClientPath(CJXString(row.client ? m_otherClient.c_str() : "/nonexistent/client"));
-        prefs.SetBrowserPath(CJXString(row.browser ? m_browser.c_str() : ""));
+        prefs.SetClientPath(CJXString(pathOf(row.client, m_otherClient).c_str()));
+        prefs.SetBrowserPath(CJXString(pathOf(row.browser, m_browser).c_str()));
         CJXString reason("unchanged");
         EXPECT_EQ(prefs.IsValid(&reason), row.valid);
         EXPECT_EQ(Bytes(reason), row.valid ? "unchanged" : row.message);
         EXPECT_EQ(prefs.IsValid(nullptr), row.valid);
+        EXPECT_EQ(prefs.HasValidClientPath(), row.client == File || row.client == LinkToFile);
+        EXPECT_EQ(prefs.HasValidBrowserPath(), row.browser == File || row.browser == LinkToFile);
     }
 }
 

@@ -1,13 +1,17 @@
 // The application object in-process: one CJXURLRedirectorApp at a time, each built from its own
 // command line and answered by the box driver.
 #include "CJXURLRedirectorApp.h"
+#include "CWNQtDlg.h"
 #include "JXBoxDriver.h"
 #include "JXTestCommandLine.h"
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -178,6 +182,41 @@ TEST_F(RedirectorAppTest, ErrorToUserIsOneCriticalBoxAndEmptyTextIsReplaced)
         EXPECT_EQ(driver.Boxes().front().textFormat, Qt::PlainText);
         m_app.reset();
     }
+}
+
+TEST_F(RedirectorAppTest, BoxesAndDialogsCarryTheProgramsIcon)
+{
+    CJXURLRedirectorApp& app = Start({"jxstudio://config"});
+    app.SetAppIcon();
+    const QImage expected = QImage(QStringLiteral(":/jxurlredirector")).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(expected.size(), QSize(16, 16));
+    EXPECT_EQ(QApplication::windowIcon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32), expected);
+    EXPECT_FALSE(CWNQtDlg::mgAppIcon.isNull());
+
+    // A plain message box and the preference dialog, as the program shows them.
+    QList<QImage> shown;
+    auto record = [&shown](QWidget* modal) {
+        shown.append(modal->windowIcon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32));
+    };
+    JXTest::CJXBoxDriver driver;
+    driver.AnswerWith([&record](QWidget* modal) {
+        record(modal);
+        static_cast<QDialog*>(modal)->done(QDialog::Accepted);
+    });
+    driver.AnswerWith([&record](QWidget* modal) {
+        record(modal);
+        static_cast<QDialog*>(modal)->QDialog::reject();
+    });
+    app.DisplayErrorToUser(QStringLiteral("x"));
+    app.HandleHLink();
+    ASSERT_EQ(driver.Boxes().size(), 2);
+    EXPECT_EQ(driver.Boxes().at(0).className, QStringLiteral("QMessageBox"));
+    EXPECT_EQ(driver.Boxes().at(1).className, QStringLiteral("CJXQtConfigDlg"));
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.at(0), expected) << "the box";
+    EXPECT_EQ(shown.at(1), expected) << "the dialog";
+    QApplication::setWindowIcon(QIcon());
+    CWNQtDlg::mgAppIcon = QIcon();
 }
 
 TEST(PluginLibraryPath, MissingFolderKeepsQtsOwnPaths)

@@ -224,10 +224,20 @@ TEST_F(NativeRoadTest, LinkOf4096BytesDoesNotFitTheMailbox)
 
 TEST_F(NativeRoadTest, InvalidPreferencesOpenTheDialogBeforeTheMailbox)
 {
-    SetPrefs("openpref:1\nclientloc:/nonexistent/client\n");
-    CJXURLRedirectorApp& app = Start("jxstudio://srv:80//p/home");
-    EXPECT_EQ(RunCancellingTheDialog(app), "CJXQtConfigDlg");
-    EXPECT_EQ(SegmentText(m_key), QByteArray("<no segment>")) << "cancelled before anything was sent";
+    struct Row { const char* name; std::string client; };
+    const Row rows[] = {
+        {"missing client", "/nonexistent/client"},
+        {"a folder for the client", m_home.path().toStdString()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetPrefs("openpref:1\nclientloc:" + row.client + "\n");
+        CJXURLRedirectorApp& app = Start("jxstudio://srv:80//p/home");
+        EXPECT_EQ(RunCancellingTheDialog(app), "CJXQtConfigDlg");
+        EXPECT_EQ(SegmentText(m_key), QByteArray("<no segment>")) << "cancelled before anything was sent";
+        EXPECT_TRUE(WaitForRecord(3).empty()) << "no start was tried";
+        m_app.reset();
+    }
 }
 
 TEST_F(NativeRoadTest, ClientThatCannotStartIsReported)
