@@ -408,8 +408,8 @@ bool CJXSocketInd::SendFrame(CJXReqBuffer& buffer, const CJXRequest& object, uns
     if (IsEncrypting())
     {
         // Nothing goes out unless the body's key stream could be started.
-        const bool started =
-            m_cipher && (encryptWhileSending ? m_cipher->StartEncryptStream() : m_cipher->EncryptBuffer(buffer, 0, false));
+        const bool started = m_cipher && (encryptWhileSending ? m_cipher->StartEncryptStream()
+                                                              : m_cipher->EncryptBuffer(buffer, 0, false));
         if (!started)
         {
             SetErrorWithText(kSocketErrorUnknown, CJXString(kNotEncryptedText));
@@ -654,7 +654,7 @@ CJXRequest* CJXSocketInd::BuildFromBody(CJXReqBuffer& buffer, const CJXSocketWra
 {
     if (!plain)
     {
-        // The body is still as it came: it must not be read as a message.
+        // The body is not plain, or only in part: it must not be read as a message.
         SetErrorWithText(kSocketErrorUnknown, CJXString(kNotDecryptedText));
         return nullptr;
     }
