@@ -24,6 +24,7 @@ using JXWireBytes::LoadLE32;
 using JXWireBytes::StoreLE32;
 
 const char kNotEncryptedText[] = "The message could not be encrypted; nothing was sent.";
+const char kNotEncryptedToEndText[] = "The message could not be encrypted to its end; the rest was not sent.";
 const char kNotDecryptedText[] = "The message could not be decrypted.";
 const char kNoKeyAgreementText[] = "No connection key could be agreed with the peer's public key.";
 const char kIncompleteMessageText[] = "The message ends before the fields of its type.";
@@ -402,9 +403,14 @@ bool CJXSocketInd::SendFrame(CJXReqBuffer& buffer, const CJXRequest& object, uns
         SetErrorWithText(kSocketErrorUnknown, CJXString(kBodyTooLargeText));
         return false;
     }
+    const unsigned int length = buffer.GetLength();
+    const bool encryptWhileSending = IsEncrypting() && length > JXSocket::kSingleWriteMaxBody;
     if (IsEncrypting())
     {
-        if (!m_cipher || !m_cipher->EncryptBuffer(buffer, 0, false))
+        // Nothing goes out unless the body's key stream could be started.
+        const bool started = m_cipher && (encryptWhileSending ? m_cipher->StartEncryptStream()
+                                                              : m_cipher->EncryptBuffer(buffer, 0, false));
+        if (!started)
         {
             SetErrorWithText(kSocketErrorUnknown, CJXString(kNotEncryptedText));
             return false;
@@ -414,7 +420,7 @@ bool CJXSocketInd::SendFrame(CJXReqBuffer& buffer, const CJXRequest& object, uns
     {
         SetSocketFlagBits(kFlagEncrypting, true);
     }
-    head.length = buffer.GetLength();
+    head.length = length;
 
     if (!object.HasFlags(CJXRequest::kFlagStatus) && type != kTypeCancelTransaction &&
         type != kTypeCancelTransactionAlt && !object.HasFlags(CJXRequest::kFlagNoFlushBeforeSend))
@@ -424,13 +430,17 @@ bool CJXSocketInd::SendFrame(CJXReqBuffer& buffer, const CJXRequest& object, uns
     unsigned char tailBytes[JXSocket::kTailSize];
     EncodeWrapperHead(head, headBytes);
     EncodeWrapperTail(tail, tailBytes);
-    const unsigned int length = head.length;
     if (length > JXSocket::kSingleWriteMaxBody)
     {
         if (!HasError())
             Send(headBytes, JXSocket::kHeadSize, 0);
         if (!HasError())
-            Send(buffer.GetBufferPtr(), length, 0);
+        {
+            if (encryptWhileSending)
+                SendEncryptingPieces(buffer.GetNonConstBufferPtr(), length);
+            else
+                Send(buffer.GetBufferPtr(), length, 0);
+        }
         if (!HasError())
             Send(tailBytes, JXSocket::kTailSize, 0);
     }
@@ -444,6 +454,23 @@ bool CJXSocketInd::SendFrame(CJXReqBuffer& buffer, const CJXRequest& object, uns
         Send(frame, length + JXSocket::kHeadSize + JXSocket::kTailSize, 0);
     }
     return !HasError();
+}
+
+void CJXSocketInd::SendEncryptingPieces(unsigned char* bytes, unsigned int length)
+{
+    for (unsigned int sent = 0; sent < length && !HasError();)
+    {
+        const unsigned int piece =
+            length - sent < JXSocket::kCipherPieceSize ? length - sent : JXSocket::kCipherPieceSize;
+        if (bytes == nullptr || !m_cipher->EncryptStreamPiece(bytes + sent, piece))
+        {
+            // The head is out already: what is left must not follow it in clear.
+            SetErrorWithText(kSocketErrorUnknown, CJXString(kNotEncryptedToEndText));
+            return;
+        }
+        Send(bytes + sent, piece, 0);
+        sent += piece;
+    }
 }
 
 bool CJXSocketInd::SendRequest(CJXRequest* request, JXSocketCallback callback)
@@ -582,25 +609,37 @@ bool CJXSocketInd::ReceiveRequestHeader(CJXSocketWrapperHeadStruct_tag* head, un
     }
 }
 
-bool CJXSocketInd::ReceiveBody(CJXReqBuffer& buffer, unsigned int length, unsigned int timeoutSeconds)
+bool CJXSocketInd::ReceiveBody(CJXReqBuffer& buffer, unsigned int length, unsigned int timeoutSeconds,
+                               bool decrypt, bool& decrypted)
 {
+    decrypted = false;
     if (length > JXSocket::kMaxReceivedBodyLength)
         return false;
     if (length == 0)
         return true;
+    // A key stream that fails does not stop the reading: the body is read to its end, so the stream
+    // stays in step, and refused once its tail has been checked.
+    decrypted = decrypt && m_cipher && m_cipher->StartDecryptStream();
     try
     {
         unsigned int got = 0;
         while (got < length)
         {
-            const unsigned int piece =
+            const unsigned int room =
                 length - got < JXSocket::kReceivePieceSize ? length - got : JXSocket::kReceivePieceSize;
-            if (!buffer.ReAlloc(got + piece) || buffer.GetNonConstBufferPtr() == nullptr)
+            if (!buffer.ReAlloc(got + room) || buffer.GetNonConstBufferPtr() == nullptr)
                 return false;
-            const int received = Receive(buffer.GetNonConstBufferPtr() + got, piece, 0, timeoutSeconds);
-            if (received != static_cast<int>(piece))
-                return false;
-            got += piece;
+            for (const unsigned int end = got + room; got < end;)
+            {
+                const unsigned int piece =
+                    decrypt && end - got > JXSocket::kCipherPieceSize ? JXSocket::kCipherPieceSize : end - got;
+                unsigned char* bytes = buffer.GetNonConstBufferPtr() + got;
+                if (Receive(bytes, piece, 0, timeoutSeconds) != static_cast<int>(piece))
+                    return false;
+                if (decrypted)
+                    decrypted = m_cipher->DecryptStreamPiece(bytes, piece);
+                got += piece;
+            }
         }
     }
     catch (const std::bad_alloc&)
@@ -610,11 +649,12 @@ bool CJXSocketInd::ReceiveBody(CJXReqBuffer& buffer, unsigned int length, unsign
     return true;
 }
 
-CJXRequest* CJXSocketInd::BuildFromBody(CJXReqBuffer& buffer, const CJXSocketWrapperHeadStruct_tag& head)
+CJXRequest* CJXSocketInd::BuildFromBody(CJXReqBuffer& buffer, const CJXSocketWrapperHeadStruct_tag& head,
+                                        bool plain)
 {
-    if (IsEncrypting() && (!m_cipher || !m_cipher->DecryptBuffer(buffer, 0, false)))
+    if (!plain)
     {
-        // The body is still as it came: it must not be read as a message.
+        // The body is not plain, or only in part: it must not be read as a message.
         SetErrorWithText(kSocketErrorUnknown, CJXString(kNotDecryptedText));
         return nullptr;
     }
@@ -681,7 +721,10 @@ bool CJXSocketInd::ReceiveOneMessage(CJXRequest** out, unsigned int timeoutSecon
         return false;
 
     CJXReqBuffer buffer;
-    bool complete = ReceiveBody(buffer, head.length, timeoutSeconds);
+    // A body too short to hold a request is refused below as it came, without decrypting it.
+    const bool decrypt = IsEncrypting() && head.length >= CJXReqBuffer::kHeaderSize;
+    bool decrypted = false;
+    bool complete = ReceiveBody(buffer, head.length, timeoutSeconds, decrypt, decrypted);
     if (complete)
     {
         unsigned char tailBytes[JXSocket::kTailSize];
@@ -709,7 +752,7 @@ bool CJXSocketInd::ReceiveOneMessage(CJXRequest** out, unsigned int timeoutSecon
     }
     buffer.LoadBufferFromBuffer(static_cast<const CJXBuffer&>(buffer));
 
-    *out = BuildFromBody(buffer, head);
+    *out = BuildFromBody(buffer, head, !IsEncrypting() || decrypted);
     return *out != nullptr;
 }
 

@@ -227,11 +227,16 @@ protected:
 
 private:
     bool ReceiveOneMessage(CJXRequest** out, unsigned int timeoutSeconds, bool resync);
-    bool ReceiveBody(CJXReqBuffer& buffer, unsigned int length, unsigned int timeoutSeconds);
-    CJXRequest* BuildFromBody(CJXReqBuffer& buffer, const CJXSocketWrapperHeadStruct_tag& head);
+    // decrypted: the whole body was decrypted as it arrived (asked for with decrypt).
+    bool ReceiveBody(CJXReqBuffer& buffer, unsigned int length, unsigned int timeoutSeconds, bool decrypt,
+                     bool& decrypted);
+    // plain: the body is no longer encrypted.
+    CJXRequest* BuildFromBody(CJXReqBuffer& buffer, const CJXSocketWrapperHeadStruct_tag& head, bool plain);
     CJXRequest* RunClientHandshake(CJXRequest* response);
     CJXRequest* WrapConnectResponse(CJXRequest* response);
     bool SendFrame(CJXReqBuffer& buffer, const CJXRequest& object, unsigned int checksum);
+    // Encrypts each piece of the body just before it goes out, its key stream already started.
+    void SendEncryptingPieces(unsigned char* bytes, unsigned int length);
     void CompressFilesBeforeSend(CJXRequest& object);
     void SendWhatFollows(CJXRequest& object, JXSocketCallback callback);
     void SendFileBehind(CJXRequest& object, JXSocketCallback callback);

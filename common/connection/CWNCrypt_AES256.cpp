@@ -38,37 +38,75 @@ const Algorithms& CachedAlgorithms()
                                        EVP_MD_fetch(nullptr, "SHA1", nullptr)};
     return algorithms;
 }
+
+// The library takes int lengths; a stream mode lets a block go through in pieces. OFB works in place,
+// so no copy of the block is needed. done counts the bytes transformed, also when a call fails.
+bool RunKeyStream(EVP_CIPHER_CTX* context, unsigned char* bytes, unsigned int n, unsigned int& done)
+{
+    constexpr unsigned int kPiece = 1u << 30;
+    done = 0;
+    while (done < n)
+    {
+        const unsigned int piece = n - done < kPiece ? n - done : kPiece;
+        int written = 0;
+        if (EVP_CipherUpdate(context, bytes + done, &written, bytes + done, static_cast<int>(piece)) != 1 ||
+            written != static_cast<int>(piece))
+            return false;
+        done += piece;
+    }
+    return true;
+}
 }
 
 CWNCrypt_AES256::CWNCrypt_AES256()
-    : m_pEncryptContext(EVP_CIPHER_CTX_new()), m_pDecryptContext(EVP_CIPHER_CTX_new())
+    : m_encrypt{EVP_CIPHER_CTX_new(), true, false}, m_decrypt{EVP_CIPHER_CTX_new(), false, false}
 {
 }
 
 CWNCrypt_AES256::~CWNCrypt_AES256()
 {
-    EVP_CIPHER_CTX_free(m_pEncryptContext);
-    EVP_CIPHER_CTX_free(m_pDecryptContext);
+    EVP_CIPHER_CTX_free(m_encrypt.context);
+    EVP_CIPHER_CTX_free(m_decrypt.context);
     if (m_key.GetNonConstBufferPtr() != nullptr)
         OPENSSL_cleanse(m_key.GetNonConstBufferPtr(), m_key.GetBufferLength());
 }
 
 bool CWNCrypt_AES256::EncryptBuffer(IJXEncryptableBuffer& buffer, unsigned int n, bool)
 {
-    return Transform(m_pEncryptContext, true, buffer, n);
+    return Transform(m_encrypt, buffer, n);
 }
 
 bool CWNCrypt_AES256::DecryptBuffer(IJXEncryptableBuffer& buffer, unsigned int n, bool)
 {
-    return Transform(m_pDecryptContext, false, buffer, n);
+    return Transform(m_decrypt, buffer, n);
 }
 
-bool CWNCrypt_AES256::Transform(evp_cipher_ctx_st* context, bool encrypt, IJXEncryptableBuffer& buffer,
-                                unsigned int n)
+bool CWNCrypt_AES256::StartEncryptStream()
 {
+    return StartStream(m_encrypt);
+}
+
+bool CWNCrypt_AES256::EncryptStreamPiece(unsigned char* bytes, unsigned int n)
+{
+    return StreamPiece(m_encrypt, bytes, n);
+}
+
+bool CWNCrypt_AES256::StartDecryptStream()
+{
+    return StartStream(m_decrypt);
+}
+
+bool CWNCrypt_AES256::DecryptStreamPiece(unsigned char* bytes, unsigned int n)
+{
+    return StreamPiece(m_decrypt, bytes, n);
+}
+
+bool CWNCrypt_AES256::StartStream(Direction& direction)
+{
+    direction.streamOpen = false;
     const Algorithms& algorithms = CachedAlgorithms();
     // With no key material the derivation would leave key and IV unset.
-    if (context == nullptr || algorithms.cipher == nullptr || algorithms.digest == nullptr ||
+    if (direction.context == nullptr || algorithms.cipher == nullptr || algorithms.digest == nullptr ||
         m_key.GetLength() == 0 || m_key.GetBufferPtr() == nullptr ||
         m_key.GetLength() > static_cast<unsigned int>(INT_MAX))
         return false;
@@ -78,56 +116,59 @@ bool CWNCrypt_AES256::Transform(evp_cipher_ctx_st* context, bool encrypt, IJXEnc
                        static_cast<int>(m_key.GetLength()), WNCrypt::kKeyDerivationIterations, derived.key,
                        derived.iv) != kAESKeyBytes)
         return false;
+    // Re-keying a context that already holds the cipher restarts the key stream without a new
+    // set-up; a context that has none yet (or failed last time) is set up in full.
+    direction.streamOpen = StartKeyStream(direction.context, direction.encrypt, derived.key, derived.iv);
+    return direction.streamOpen;
+}
+
+bool CWNCrypt_AES256::StreamPiece(Direction& direction, unsigned char* bytes, unsigned int n)
+{
+    if (!direction.streamOpen)
+        return false;
+    if (n == 0)
+        return true;
+    unsigned int done = 0;
+    if (bytes != nullptr && RunKeyStream(direction.context, bytes, n, done))
+        return true;
+    // The rest of the stream would no longer line up with the peer's: nothing more goes through it.
+    direction.streamOpen = false;
+    EVP_CIPHER_CTX_reset(direction.context);
+    return false;
+}
+
+bool CWNCrypt_AES256::Transform(Direction& direction, IJXEncryptableBuffer& buffer, unsigned int n)
+{
+    if (!StartStream(direction))
+        return false;
+    // A whole buffer ends its key stream: pieces after it would go on from where it stopped.
+    direction.streamOpen = false;
 
     const unsigned int length = buffer.GetLength();
     if (n == 0 || n > length)
         n = length;
-
-    // Re-keying a context that already holds the cipher restarts the key stream without a new
-    // set-up; a context that has none yet (or failed last time) is set up in full.
-    if (!StartKeyStream(context, encrypt, derived.key, derived.iv))
-        return false;
     if (n == 0)
         return true;
     unsigned char* bytes = buffer.GetNonConstBufferPtr();
     if (bytes == nullptr)
         return false;
 
-    // The library takes int lengths; a stream mode lets the block go through in pieces. OFB works in
-    // place, so no copy of the block is needed.
-    constexpr unsigned int kPiece = 1u << 30;
     unsigned int done = 0;
-    bool ok = true;
-    while (ok && done < n)
-    {
-        const unsigned int piece = n - done < kPiece ? n - done : kPiece;
-        int written = 0;
-        ok = EVP_CipherUpdate(context, bytes + done, &written, bytes + done, static_cast<int>(piece)) == 1 &&
-             written == static_cast<int>(piece);
-        if (ok)
-            done += piece;
-    }
+    bool ok = RunKeyStream(direction.context, bytes, n, done);
     if (ok)
     {
         unsigned char tail[EVP_MAX_BLOCK_LENGTH];
         int written = 0;
-        ok = EVP_CipherFinal_ex(context, tail, &written) == 1 && written == 0;
+        ok = EVP_CipherFinal_ex(direction.context, tail, &written) == 1 && written == 0;
     }
     if (!ok)
     {
         // The key stream is its own inverse: running it again over what was changed restores the block.
-        if (done > 0 && StartKeyStream(context, encrypt, derived.key, derived.iv))
-        {
-            for (unsigned int undone = 0; undone < done;)
-            {
-                const unsigned int piece = done - undone < kPiece ? done - undone : kPiece;
-                int written = 0;
-                if (EVP_CipherUpdate(context, bytes + undone, &written, bytes + undone, static_cast<int>(piece)) != 1)
-                    break;
-                undone += piece;
-            }
-        }
-        EVP_CIPHER_CTX_reset(context);
+        unsigned int undone = 0;
+        if (done > 0 && StartStream(direction))
+            RunKeyStream(direction.context, bytes, done, undone);
+        direction.streamOpen = false;
+        EVP_CIPHER_CTX_reset(direction.context);
         return false;
     }
     if (n < length)

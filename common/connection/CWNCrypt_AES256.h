@@ -19,13 +19,27 @@ public:
     void SetKey(unsigned int key) override;
     const CJXBuffer& GetKeyConst() const override;
     unsigned int GetEncryptionType() const override;
+    bool StartEncryptStream() override;
+    bool EncryptStreamPiece(unsigned char* bytes, unsigned int n) override;
+    bool StartDecryptStream() override;
+    bool DecryptStreamPiece(unsigned char* bytes, unsigned int n) override;
 
 private:
-    bool Transform(evp_cipher_ctx_st* context, bool encrypt, IJXEncryptableBuffer& buffer, unsigned int n);
+    // One direction's context and whether a buffer's key stream is open on it for further pieces.
+    struct Direction
+    {
+        evp_cipher_ctx_st* context;
+        bool encrypt;
+        bool streamOpen;
+    };
+
+    bool Transform(Direction& direction, IJXEncryptableBuffer& buffer, unsigned int n);
+    bool StartStream(Direction& direction);
+    bool StreamPiece(Direction& direction, unsigned char* bytes, unsigned int n);
     static bool StartKeyStream(evp_cipher_ctx_st* context, bool encrypt, const unsigned char* key,
                                const unsigned char* iv);
 
     CJXBuffer m_key;
-    evp_cipher_ctx_st* m_pEncryptContext;
-    evp_cipher_ctx_st* m_pDecryptContext;
+    Direction m_encrypt;
+    Direction m_decrypt;
 };

@@ -26,6 +26,13 @@ public:
     virtual unsigned int GetEncryptionType() const = 0;
     // Runs after every key agreement.
     virtual bool InitFromSecretKey();
+    // One buffer's key stream taken in successive pieces, so a large body can be transformed while it
+    // travels: a start and then the pieces in order give the same bytes as one EncryptBuffer or
+    // DecryptBuffer over the whole. A piece without a started stream, or after a failed one, fails.
+    virtual bool StartEncryptStream() = 0;
+    virtual bool EncryptStreamPiece(unsigned char* bytes, unsigned int n) = 0;
+    virtual bool StartDecryptStream() = 0;
+    virtual bool DecryptStreamPiece(unsigned char* bytes, unsigned int n) = 0;
 
     // Legacy key agreement.
     unsigned int GetPublicKey();

@@ -21,6 +21,9 @@ inline constexpr unsigned int kSingleWriteMaxBody = 1999;
 inline constexpr unsigned int kMaxReceivedBodyLength = 64u * 1024u * 1024u;
 // A body is received in pieces of this size, so room grows only as bytes arrive.
 inline constexpr unsigned int kReceivePieceSize = 1024u * 1024u;
+// An encrypted body longer than one write is encrypted piece by piece as it is sent, and decrypted
+// piece by piece as it arrives, so that both ends work on it at the same time.
+inline constexpr unsigned int kCipherPieceSize = 128u * 1024u;
 
 // Time-outs, in seconds.
 inline constexpr unsigned int kSendStallTimeoutSeconds = 300;

@@ -3,6 +3,7 @@
 #include "CJXRequestGen.h"
 #include "CJXSocket.h"
 #include "CWNCrypt_Base.h"
+#include "JXSocketConstants.h"
 #include "JXStandinServer.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +331,49 @@ TEST(SocketLoopback, HandshakeFailureOnTheConnectAnswer)
 }
 
 // ---- the raw operations ----
+
+// Both ends over loopback: a long encrypted body, encrypted as it is sent and decrypted as it
+// arrives, comes out as the text that went in; each body starts its key stream afresh.
+TEST(SocketLoopback, LongEncryptedBodiesBetweenTwoSockets)
+{
+    RawListener listener;
+    AdoptingSocket client;
+    ASSERT_TRUE(client.ConnectToServer(CJXString("127.0.0.1"), listener.Port()));
+    pollfd entry{listener.Descriptor(), POLLIN, 0};
+    ASSERT_EQ(poll(&entry, 1, 5000), 1);
+    const int accepted = accept(listener.Descriptor(), nullptr, nullptr);
+    ASSERT_GE(accepted, 0);
+    AdoptingSocket server;
+    server.AdoptDescriptor(accepted);
+    CJXBuffer key;
+    key.AppendToBuffer("loopback-agreed-key", 19);
+    for (AdoptingSocket* end : {&client, &server})
+    {
+        ASSERT_TRUE(end->SetBlockingMode(false));
+        end->SetEncryptionKey(key);
+        end->SetSocketFlagBits(CJXSocketInd::kFlagEncrypting | CJXSocketInd::kFlagConnectSeen, true);
+    }
+    for (unsigned int length : {JXSocket::kReceivePieceSize + 12345, 3 * JXSocket::kCipherPieceSize + 1})
+    {
+        SCOPED_TRACE(length);
+        std::string text(length, 'a');
+        for (size_t i = 0; i < text.size(); ++i)
+            text[i] = static_cast<char>('a' + i % 26);
+        CJXRequestGetCGIURL request;
+        request.SetText1(CJXString(text.c_str()));
+        bool sent = false;
+        std::thread sender([&]() { sent = client.SendRequest(&request, nullptr); });
+        CJXRequest* received = nullptr;
+        const bool ok = server.ReceiveRequest(&received, kWait, false, nullptr);
+        sender.join();
+        std::unique_ptr<CJXRequest> owner(received);
+        EXPECT_TRUE(sent);
+        ASSERT_TRUE(ok);
+        auto* got = dynamic_cast<CJXRequestGetCGIURL*>(received);
+        ASSERT_NE(got, nullptr);
+        EXPECT_TRUE(Str(got->GetText1()) == text);
+    }
+}
 
 TEST(SocketRaw, WithoutADescriptor)
 {

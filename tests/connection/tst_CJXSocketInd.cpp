@@ -6,6 +6,7 @@
 #include "CJXSocketInd.h"
 #include "CWNCrypt_Base.h"
 #include "JXOfflineSocket.h"
+#include "JXTestCipher.h"
 #include "JXSocketConstants.h"
 #include "WNCompression.h"
 
@@ -176,6 +177,31 @@ void CountingCallback(void* object)
         g_callbackDone.push_back(status->GetDone());
 }
 
+// Key material of 256 bytes, as an agreed 2014 key is long.
+Bytes LongKey()
+{
+    Bytes key(256, '\0');
+    for (size_t i = 0; i < key.size(); ++i)
+        key[i] = static_cast<char>(i * 13 + 5);
+    return key;
+}
+
+void SetKey(CJXSocketInd& socket, const Bytes& key)
+{
+    CJXBuffer buffer;
+    buffer.AppendToBuffer(key.data(), static_cast<unsigned int>(key.size()));
+    socket.SetEncryptionKey(buffer);
+}
+
+// Letters that change from byte to byte, so a piece out of place shows.
+Bytes Letters(size_t n)
+{
+    Bytes text(n, 'a');
+    for (size_t i = 0; i < n; ++i)
+        text[i] = static_cast<char>('a' + i % 26);
+    return text;
+}
+
 // ---- sending ----
 
 TEST(SocketIndSend, GoldenFrameOfADisconnect)
@@ -256,6 +282,98 @@ TEST(SocketIndSend, EncryptedBodyKeepsThePlainChecksum)
     decrypted.AppendToBuffer(body.data(), static_cast<unsigned int>(body.size()));
     ASSERT_TRUE(cipher->DecryptBuffer(decrypted, 0, false));
     EXPECT_EQ(Bytes(reinterpret_cast<const char*>(decrypted.GetBufferPtr()), decrypted.GetLength()), plainBytes);
+}
+
+// A long body is encrypted piece by piece as it goes out: the stream carries exactly the whole body
+// encrypted at once, and no write carries plain text.
+TEST(SocketIndSend, LongEncryptedBodyGoesOutAsTheWholeBodyEncrypted)
+{
+    const struct
+    {
+        const char* name;
+        unsigned int bodyLength;
+    } rows[] = {
+        {"just above one write", JXSocket::kSingleWriteMaxBody + 1},
+        {"two pieces and an odd tail", 2 * JXSocket::kCipherPieceSize + 777},
+        {"beyond one receive piece", JXSocket::kReceivePieceSize + 5},
+    };
+    const Bytes key = LongKey();
+    // Header, connection id and the two texts' length fields.
+    constexpr unsigned int kOverhead = CJXReqBuffer::kHeaderSize + 4 + 4 + 4;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        FakeSocket socket;
+        SetKey(socket, key);
+        socket.SetSocketFlagBits(CJXSocketInd::kFlagEncrypting, true);
+        const Bytes text = Letters(row.bodyLength - kOverhead);
+        CJXRequestGetCGIURL request;
+        request.SetRequestId(41);
+        request.SetText1(Text(text.c_str()));
+        ASSERT_TRUE(socket.SendRequest(&request, nullptr));
+
+        CJXRequestGetCGIURL twin;
+        twin.SetRequestId(41);
+        twin.SetText1(Text(text.c_str()));
+        twin.SetFlags(request.GetFlags());
+        CJXReqBuffer* plain = nullptr;
+        twin.ConvertRequestToBuffer(&plain, true);
+        std::unique_ptr<CJXReqBuffer> owner(plain);
+        const Bytes plainBytes = BufferBytes(*plain);
+        ASSERT_EQ(plainBytes.size(), row.bodyLength);
+
+        FrameParts parts;
+        parts.headChecksum = OddBytes(plainBytes);
+        EXPECT_EQ(socket.AllWritten(), Frame(JXTest::ReferenceAES256OFB(key, plainBytes, true), parts));
+        ASSERT_GE(socket.writes.size(), 3u);
+        EXPECT_EQ(socket.writes.front().size(), JXSocket::kHeadSize);
+        EXPECT_EQ(socket.writes.back().size(), JXSocket::kTailSize);
+        for (size_t i = 1; i + 1 < socket.writes.size(); ++i)
+        {
+            EXPECT_LE(socket.writes[i].size(), JXSocket::kCipherPieceSize);
+            EXPECT_EQ(socket.writes[i].find(text.substr(0, 26)), Bytes::npos);
+        }
+    }
+}
+
+// A socket that uses its own cipher for a whole buffer while the first piece of a body goes out,
+// which ends the body's key stream under the send.
+class CipherTakenMidBodySocket : public FakeSocket
+{
+public:
+    int Send(const void* data, unsigned int n, int flags) override
+    {
+        const int sent = FakeSocket::Send(data, n, flags);
+        if (writes.size() == 2)
+        {
+            CJXBuffer other;
+            other.AppendToBuffer("other", 5);
+            GetCipher()->EncryptBuffer(other, 0, false);
+        }
+        return sent;
+    }
+};
+
+TEST(SocketIndSend, PieceThatCannotBeEncryptedEndsTheSend)
+{
+    const Bytes key = LongKey();
+    CipherTakenMidBodySocket socket;
+    SetKey(socket, key);
+    socket.SetSocketFlagBits(CJXSocketInd::kFlagEncrypting, true);
+    const Bytes text = Letters(3 * JXSocket::kCipherPieceSize);
+    CJXRequestGetCGIURL request;
+    request.SetText1(Text(text.c_str()));
+    EXPECT_FALSE(socket.SendRequest(&request, nullptr));
+    EXPECT_TRUE(socket.HasError());
+    EXPECT_EQ(socket.GetErrorCode(), 11u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(socket.GetErrorText().GetBufferPtr()),
+                 "The message could not be encrypted to its end; the rest was not sent.");
+    // The head and the one piece encrypted before the failure; nothing after them, no tail.
+    ASSERT_EQ(socket.writes.size(), 2u);
+    EXPECT_EQ(socket.writes[0].size(), JXSocket::kHeadSize);
+    EXPECT_EQ(socket.writes[1].size(), JXSocket::kCipherPieceSize);
+    EXPECT_EQ(socket.AllWritten().find(text.substr(0, 26)), Bytes::npos);
+    EXPECT_FALSE(socket.IsBusy());
 }
 
 TEST(SocketIndSend, NothingGoesOutThatCannotBeEncrypted)
@@ -526,6 +644,86 @@ TEST(SocketIndReceive, BodiesBeyondOnePieceAndAtTheCap)
         {
             EXPECT_EQ(socket.GetErrorCode(), 3u);
         }
+    }
+}
+
+// An encrypted body is decrypted piece by piece as it arrives; the last piece is short, and the
+// pieces cross the boundaries in which the body's room grows.
+TEST(SocketIndReceive, EncryptedBodiesDecryptAsTheyArrive)
+{
+    const struct
+    {
+        const char* name;
+        unsigned int textLength;
+    } rows[] = {
+        {"shorter than one write", 20},
+        {"two pieces and an odd tail", 2 * JXSocket::kCipherPieceSize + 777},
+        {"beyond one receive piece", JXSocket::kReceivePieceSize + JXSocket::kCipherPieceSize + 3},
+    };
+    const Bytes key = LongKey();
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const Bytes text = Letters(row.textLength);
+        Bytes details = ResponseDetails();
+        PutLE32(details, row.textLength);
+        details += text;
+        PutLE32(details, 7);
+        const Bytes body = PlainBody('g', 5, 461, 0x401, details);
+        FrameParts parts;
+        parts.headChecksum = OddBytes(body);
+        FakeSocket socket;
+        socket.SetSocketFlagBits(CJXSocketInd::kFlagConnectSeen | CJXSocketInd::kFlagEncrypting, true);
+        SetKey(socket, key);
+        socket.Feed(Frame(JXTest::ReferenceAES256OFB(key, body, true), parts));
+        CJXRequest* object = nullptr;
+        EXPECT_TRUE(socket.ReceiveRequest(&object, 1, false, nullptr));
+        std::unique_ptr<CJXRequest> owner(object);
+        auto* web = dynamic_cast<CJXRequestGetCGIURLResp*>(object);
+        ASSERT_NE(web, nullptr);
+        const CJXString& received = web->GetWebBaseAddress();
+        EXPECT_EQ(Bytes(reinterpret_cast<const char*>(received.GetBufferPtr()), received.GetLength()), text);
+        EXPECT_EQ(web->GetProjectId(), 7u);
+        EXPECT_EQ(socket.position, socket.incoming.size());
+    }
+}
+
+// Without a key the body cannot be decrypted: it is still read to its end, so the stream stays in
+// step, and a bad tail is reported before the failed decryption.
+TEST(SocketIndReceive, BodyThatCannotBeDecryptedIsReadThrough)
+{
+    const Bytes key = LongKey();
+    Bytes details = ResponseDetails();
+    PutLE32(details, 300000);
+    details += Letters(300000);
+    PutLE32(details, 7);
+    const Bytes body = PlainBody('g', 5, 461, 0x401, details);
+    FrameParts goodTail;
+    goodTail.headChecksum = OddBytes(body);
+    FrameParts badTail = goodTail;
+    badTail.tailMagic1 = "tesT";
+    const struct
+    {
+        const char* name;
+        FrameParts parts;
+        unsigned int error;
+        const char* text;
+    } rows[] = {
+        {"good tail", goodTail, 11, "The message could not be decrypted."},
+        {"bad tail", badTail, 3, "Tail/Checksum Error."},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        FakeSocket socket;
+        socket.SetSocketFlagBits(CJXSocketInd::kFlagConnectSeen | CJXSocketInd::kFlagEncrypting, true);
+        socket.Feed(Frame(JXTest::ReferenceAES256OFB(key, body, true), row.parts));
+        CJXRequest* object = nullptr;
+        EXPECT_FALSE(socket.ReceiveRequest(&object, 1, false, nullptr));
+        EXPECT_EQ(object, nullptr);
+        EXPECT_EQ(socket.GetErrorCode(), row.error);
+        EXPECT_STREQ(reinterpret_cast<const char*>(socket.GetErrorText().GetBufferPtr()), row.text);
+        EXPECT_EQ(socket.position, socket.incoming.size());
     }
 }
 

@@ -1,5 +1,6 @@
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include "CWNCrypt_Base.h"
+#include "JXTestCipher.h"
 #include "WNCryptConstants.h"
 
 #include <gtest/gtest.h>
@@ -38,33 +39,10 @@ Bytes Pattern(size_t n, unsigned char seed)
     return out;
 }
 
-// AES-256-OFB over the bytes with key and IV derived from the key material, written against the
-// library directly.
+// AES-256-OFB written against the library directly.
 Bytes RawOpenSSLTransform(const Bytes& keyMaterial, const Bytes& input, bool encrypt)
 {
-    unsigned char key[32];
-    unsigned char iv[16];
-    EXPECT_EQ(32, EVP_BytesToKey(EVP_aes_256_ofb(), EVP_sha1(), WNCrypt::kKeyDerivationSalt, keyMaterial.data(),
-                                 static_cast<int>(keyMaterial.size()), 14, key, iv));
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    Bytes out(input.size() + 32);
-    int n1 = 0;
-    int n2 = 0;
-    if (encrypt)
-    {
-        EXPECT_EQ(1, EVP_EncryptInit_ex(ctx, EVP_aes_256_ofb(), nullptr, key, iv));
-        EXPECT_EQ(1, EVP_EncryptUpdate(ctx, out.data(), &n1, input.data(), static_cast<int>(input.size())));
-        EXPECT_EQ(1, EVP_EncryptFinal_ex(ctx, out.data() + n1, &n2));
-    }
-    else
-    {
-        EXPECT_EQ(1, EVP_DecryptInit_ex(ctx, EVP_aes_256_ofb(), nullptr, key, iv));
-        EXPECT_EQ(1, EVP_DecryptUpdate(ctx, out.data(), &n1, input.data(), static_cast<int>(input.size())));
-        EXPECT_EQ(1, EVP_DecryptFinal_ex(ctx, out.data() + n1, &n2));
-    }
-    EVP_CIPHER_CTX_free(ctx);
-    out.resize(static_cast<size_t>(n1 + n2));
-    return out;
+    return JXTest::ReferenceAES256OFB(keyMaterial, input, encrypt);
 }
 
 std::unique_ptr<CWNCrypt_Base> NewCipher()
@@ -183,6 +161,86 @@ TEST(CWNCryptAES256, ContextsKeptBetweenBodiesFollowKeyAndLength)
         ASSERT_TRUE(cipher->DecryptBuffer(buffer, 0, false));
         EXPECT_EQ(plain, ToBytes(buffer));
     }
+}
+
+// A buffer's key stream taken piece by piece gives the library's whole-buffer bytes, whatever the
+// piece boundaries (inside a block, on one, or one byte long).
+TEST(CWNCryptAES256, StreamInPiecesMatchesTheWholeBuffer)
+{
+    struct Row { const char* name; Bytes key; std::vector<size_t> pieces; };
+    const Row rows[] = {
+        {"one piece", {1, 2, 3}, {1000}},
+        {"odd pieces inside blocks", Pattern(256, 9), {1, 15, 17, 3, 4096, 5}},
+        {"block multiples", {'k', 'e', 'y'}, {16, 32, 4096}},
+        {"empty pieces between", {0x78, 0x56, 0x34, 0x12}, {7, 0, 9, 0, 0, 100}},
+        {"large pieces with a short tail", Pattern(256, 3), {131072, 131072, 131072, 13}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        size_t total = 0;
+        for (size_t piece : row.pieces)
+            total += piece;
+        const Bytes plain = Pattern(total, 77);
+        const Bytes cipherText = Pattern(total, 150);
+        auto cipher = NewCipher();
+        SetKeyBytes(*cipher, row.key);
+
+        // Both directions run at once, each in its own context.
+        Bytes encrypted = plain;
+        Bytes decrypted = cipherText;
+        ASSERT_TRUE(cipher->StartEncryptStream());
+        ASSERT_TRUE(cipher->StartDecryptStream());
+        size_t at = 0;
+        for (size_t piece : row.pieces)
+        {
+            ASSERT_TRUE(cipher->EncryptStreamPiece(encrypted.data() + at, static_cast<unsigned int>(piece)));
+            ASSERT_TRUE(cipher->DecryptStreamPiece(decrypted.data() + at, static_cast<unsigned int>(piece)));
+            at += piece;
+        }
+        EXPECT_EQ(RawOpenSSLTransform(row.key, plain, true), encrypted);
+        EXPECT_EQ(RawOpenSSLTransform(row.key, cipherText, false), decrypted);
+
+        // The whole-buffer form of the same cipher object gives the same bytes afterwards.
+        CJXBuffer buffer;
+        Fill(buffer, plain);
+        ASSERT_TRUE(cipher->EncryptBuffer(buffer, 0, false));
+        EXPECT_EQ(encrypted, ToBytes(buffer));
+    }
+}
+
+TEST(CWNCryptAES256, StreamPiecesNeedAStartedStream)
+{
+    Bytes bytes = Pattern(64, 1);
+    const Bytes plain = bytes;
+    auto cipher = NewCipher();
+    // No key material: the stream cannot start, and no piece goes through.
+    EXPECT_FALSE(cipher->StartEncryptStream());
+    EXPECT_FALSE(cipher->EncryptStreamPiece(bytes.data(), 64));
+    EXPECT_FALSE(cipher->StartDecryptStream());
+    EXPECT_FALSE(cipher->DecryptStreamPiece(bytes.data(), 64));
+    EXPECT_EQ(plain, bytes);
+
+    SetKeyBytes(*cipher, {5, 6, 7});
+    // Never started.
+    EXPECT_FALSE(cipher->EncryptStreamPiece(bytes.data(), 64));
+    EXPECT_EQ(plain, bytes);
+    // A whole buffer ends the stream it started: a piece after it would continue that key stream.
+    ASSERT_TRUE(cipher->StartEncryptStream());
+    CJXBuffer buffer;
+    Fill(buffer, plain);
+    ASSERT_TRUE(cipher->EncryptBuffer(buffer, 0, false));
+    EXPECT_FALSE(cipher->EncryptStreamPiece(bytes.data(), 64));
+    EXPECT_EQ(plain, bytes);
+    // A null piece fails and closes the stream.
+    ASSERT_TRUE(cipher->StartDecryptStream());
+    EXPECT_FALSE(cipher->DecryptStreamPiece(nullptr, 16));
+    EXPECT_FALSE(cipher->DecryptStreamPiece(bytes.data(), 64));
+    EXPECT_EQ(plain, bytes);
+    // Starting again begins a fresh key stream.
+    ASSERT_TRUE(cipher->StartEncryptStream());
+    ASSERT_TRUE(cipher->EncryptStreamPiece(bytes.data(), 64));
+    EXPECT_EQ(RawOpenSSLTransform({5, 6, 7}, plain, true), bytes);
 }
 
 TEST(CWNCryptAES256, LengthArgumentCutsTheBuffer)
