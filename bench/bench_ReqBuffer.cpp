@@ -1,6 +1,7 @@
 // Writing and reading back one million mixed fields (integers, strings of 16-256 bytes, date-times)
 // through CJXReqBuffer against a plain memcpy of the same bytes there and back.
-// Each run reports reqbuf_ns, memcpy_ns and ratio = reqbuf / memcpy (how many times slower).
+// Each run reports reqbuf_ns, memcpy_ns and ratio = reqbuf / memcpy (how many times slower). The
+// field sequence is drawn once, before any clock starts.
 
 #include "CComputeDetailSizeReqBuffer.h"
 #include "CJXReqBuffer.h"
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -91,36 +93,56 @@ long long ReadAll(const Fields& f, CJXReqBuffer& buffer)
 
 using Clock = std::chrono::steady_clock;
 
+// Both sides write into memory in the same state. Fresh: the request buffer is built inside the
+// timed part (allocation, zero fill and page faults included) and the memcpy side copies into a
+// block allocated there too. Reused: one presized buffer is rewound to its first detail and
+// overwritten each run, and the memcpy side copies into blocks touched before the clock starts.
+// The memcpy side copies the detail bytes the fields make, out and back.
 void BM_MixedFieldsVersusMemcpy(benchmark::State& state)
 {
     const Fields& f = MixedFields();
     const bool presize = state.range(0) != 0;
+    const bool reuse = state.range(1) != 0;
     CComputeDetailSizeReqBuffer counter;
     WriteAll(f, counter);
     const unsigned int size = counter.GetComputedSizeForNoReallocs();
 
-    // The same bytes as one flat block, copied out and back in.
     CJXReqBuffer reference(size, 0);
     WriteAll(f, reference);
-    std::vector<unsigned char> flat(reference.GetBufferPtr(), reference.GetBufferPtr() + reference.GetLength());
-    std::vector<unsigned char> there(flat.size());
+    const std::vector<unsigned char> flat(reference.GetBufferPtr() + CJXReqBuffer::kHeaderSize,
+                                          reference.GetBufferPtr() + reference.GetLength());
     std::vector<unsigned char> back(flat.size());
+    std::vector<unsigned char> reusedThere(reuse ? flat.size() : 0);
+    CJXReqBuffer reused = presize ? CJXReqBuffer(size, 0) : CJXReqBuffer();
+    if (reuse) {
+        WriteAll(f, reused);
+        std::memcpy(reusedThere.data(), flat.data(), flat.size());
+    }
 
     double reqNs = 0, memNs = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        {
+        if (reuse) {
+            reused.SetCursor(CJXReqBuffer::kHeaderSize);
+            WriteAll(f, reused);
+            reused.SetCursor(CJXReqBuffer::kHeaderSize);
+            benchmark::DoNotOptimize(ReadAll(f, reused));
+        } else {
             CJXReqBuffer buffer = presize ? CJXReqBuffer(size, 0) : CJXReqBuffer();
             WriteAll(f, buffer);
             buffer.SetCursor(CJXReqBuffer::kHeaderSize);
             benchmark::DoNotOptimize(ReadAll(f, buffer));
         }
         const auto t1 = Clock::now();
-        std::memcpy(there.data(), flat.data(), flat.size());
-        benchmark::ClobberMemory();
-        std::memcpy(back.data(), there.data(), there.size());
-        benchmark::DoNotOptimize(back.data());
-        benchmark::ClobberMemory();
+        {
+            std::unique_ptr<unsigned char[]> fresh(reuse ? nullptr : new unsigned char[flat.size()]);
+            unsigned char* there = reuse ? reusedThere.data() : fresh.get();
+            std::memcpy(there, flat.data(), flat.size());
+            benchmark::ClobberMemory();
+            std::memcpy(back.data(), there, flat.size());
+            benchmark::DoNotOptimize(back.data());
+            benchmark::ClobberMemory();
+        }
         const auto t2 = Clock::now();
         reqNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
         memNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
@@ -132,6 +154,11 @@ void BM_MixedFieldsVersusMemcpy(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(flat.size());
 }
 
-BENCHMARK(BM_MixedFieldsVersusMemcpy)->ArgName("presized")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixedFieldsVersusMemcpy)
+    ->ArgNames({"presized", "reused"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

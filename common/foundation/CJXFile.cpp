@@ -10,6 +10,9 @@
 #include <new>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <typeinfo>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -52,6 +55,32 @@ private:
     bool m_restore;
     off64_t m_position;
 };
+
+// Files this large have the CRC of their back half computed on a second thread.
+constexpr long long kSplitCRCMinimum = 1 << 20;
+
+// The CRC-32 of the bytes from..to of the descriptor, read in kCRCChunkSize pieces without moving
+// the file position; false on a read error or when the file ends early.
+bool CRCOfRange(int fd, long long from, long long to, unsigned int& crc)
+{
+    std::unique_ptr<unsigned char[]> chunk(new (std::nothrow) unsigned char[CJXFile::kCRCChunkSize]);
+    if (!chunk)
+        return false;
+    unsigned int running = 0;
+    while (from < to) {
+        const long long left = to - from;
+        const size_t want = left < CJXFile::kCRCChunkSize ? static_cast<size_t>(left) : CJXFile::kCRCChunkSize;
+        const ssize_t got = ::pread64(fd, chunk.get(), want, from);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        running = static_cast<unsigned int>(::crc32(running, chunk.get(), static_cast<uInt>(got)));
+        from += got;
+    }
+    crc = running;
+    return true;
+}
 
 bool SameFile(int fd, const CJXString& path)
 {
@@ -553,8 +582,51 @@ unsigned int CJXFile::GetCRC32(bool, CJXBuffer* buffer, unsigned int* textCRC)
         StRestorePosition keep(m_descriptor, wasOpen && !wasAtEnd);
         CJXBuffer own;
         CJXBuffer& chunk = buffer ? *buffer : own;
+        // A large file's back half is checksummed by a second thread while this one reads the front
+        // half as the plain loop does; the halves are joined by zlib. When the back half could not
+        // be read whole, the plain loop simply goes on from the middle, so the reads, the error text
+        // and the end-of-file flag are the plain loop's; the bytes behind the back half (a file
+        // that grew) are read by the plain loop too. A caller's buffer, a text CRC or a file type
+        // with its own Read keeps the plain loop alone.
+        long long middle = -1;
+        long long size = 0;
+        unsigned int backCRC = 0;
+        bool backRead = false;
+        std::thread back;
+        // Joined on every way out, a throwing Read included, before the descriptor can go.
+        struct StJoin {
+            std::thread& thread;
+            ~StJoin()
+            {
+                if (thread.joinable())
+                    thread.join();
+            }
+        } joinBack{back};
+        struct stat64 info;
+        if (!buffer && !textCRC && typeid(*this) == typeid(CJXFile) && ::fstat64(m_descriptor, &info) == 0 &&
+            S_ISREG(info.st_mode) && info.st_size >= kSplitCRCMinimum) {
+            size = info.st_size;
+            middle = size / 2 / kCRCChunkSize * kCRCChunkSize;
+            try {
+                const int fd = m_descriptor;
+                back = std::thread([fd, middle, size, &backCRC, &backRead] {
+                    backRead = CRCOfRange(fd, middle, size, backCRC);
+                });
+            } catch (const std::system_error&) {
+                middle = -1;
+            }
+        }
         if (SeekTo64(0)) {
-            for (;;) {
+            for (long long at = 0;; at += kCRCChunkSize) {
+                if (at == middle) {
+                    back.join();
+                    middle = -1;
+                    if (backRead && SeekTo64(size)) {
+                        const z_off_t backLength = static_cast<z_off_t>(size - at);
+                        crc = static_cast<unsigned int>(::crc32_combine(crc, backCRC, backLength));
+                        at = size;
+                    }
+                }
                 const unsigned int got = Read(chunk, kCRCChunkSize);
                 if (got == 0)
                     break;

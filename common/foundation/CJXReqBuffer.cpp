@@ -151,14 +151,9 @@ unsigned short CJXReqBuffer::GetHeaderRequestType() const
 {
     return static_cast<unsigned short>(ReadHeaderBytes(5, 2));
 }
-unsigned int CJXReqBuffer::GetHeaderRequestFlags() const
-{
-    return static_cast<unsigned int>(ReadHeaderBytes(7, 4));
-}
 
 bool CJXReqBuffer::IsResponse() const { return (GetHeaderRequestFlags() & kFlagResponse) != 0; }
 bool CJXReqBuffer::DoesClientSupportAES() const { return (GetHeaderRequestFlags() & kFlagClientSupportsAES) != 0; }
-bool CJXReqBuffer::IsUTF8Encoded() const { return (GetHeaderRequestFlags() & kFlagUTF8) != 0; }
 
 void CJXReqBuffer::SetClientSupportsAES(bool supports)
 {
@@ -322,69 +317,31 @@ void CJXReqBuffer::AddDetailFromBuffer(const CJXReqBuffer& other)
 
 void CJXReqBuffer::WriteEnumAsInt(const int& value) { *this += value; }
 
-CJXReqBuffer& CJXReqBuffer::operator+=(char value)
-{
-    AddDetail(&value, 1);
-    return *this;
-}
-
-CJXReqBuffer& CJXReqBuffer::operator+=(unsigned char value)
-{
-    AddDetail(&value, 1);
-    return *this;
-}
-
-CJXReqBuffer& CJXReqBuffer::operator+=(bool value)
-{
-    const unsigned char byte = value ? 1 : 0;
-    AddDetail(&byte, 1);
-    return *this;
-}
-
-CJXReqBuffer& CJXReqBuffer::operator+=(OptionalDetailFlag flag)
-{
-    const unsigned char byte = flag == kOptionalDetailPresent ? 1 : 0;
-    AddDetail(&byte, 1);
-    return *this;
-}
-
-#define JX_REQBUFFER_INTEGER_WRITER(TYPE, WIDTH)                                                     \
-    CJXReqBuffer& CJXReqBuffer::operator+=(TYPE value)                                               \
-    {                                                                                                \
-        unsigned char bytes[WIDTH];                                                                  \
-        StoreLE(bytes, static_cast<unsigned long long>(value), WIDTH);                               \
-        AddDetail(bytes, WIDTH);                                                                     \
-        return *this;                                                                                \
-    }
-
-JX_REQBUFFER_INTEGER_WRITER(short, 2)
-JX_REQBUFFER_INTEGER_WRITER(unsigned short, 2)
-JX_REQBUFFER_INTEGER_WRITER(int, 4)
-JX_REQBUFFER_INTEGER_WRITER(unsigned int, 4)
-JX_REQBUFFER_INTEGER_WRITER(long, 8)
-JX_REQBUFFER_INTEGER_WRITER(unsigned long, 8)
-JX_REQBUFFER_INTEGER_WRITER(long long, 8)
-JX_REQBUFFER_INTEGER_WRITER(unsigned long long, 8)
-
-#undef JX_REQBUFFER_INTEGER_WRITER
-
 CJXReqBuffer& CJXReqBuffer::operator+=(double value)
 {
     static_assert(sizeof(double) == 8, "the wire double is an IEEE 754 binary64");
     unsigned long long bits = 0;
     std::memcpy(&bits, &value, 8);
-    unsigned char bytes[8];
-    StoreLE(bytes, bits, 8);
-    AddDetail(bytes, 8);
-    return *this;
+    return PutFixed(bits);
 }
 
 CJXReqBuffer& CJXReqBuffer::operator+=(const CJXString& text)
 {
-    if (IsUTF8Encoded())
-        AddDetailWithLen(text.GetBufferPtr(), text.GetLength());
-    else
+    if (!IsUTF8Encoded()) {
         AddLocal8BitForm(text);
+        return *this;
+    }
+    const unsigned char* bytes = text.GetBufferPtr();
+    const unsigned int n = text.GetLength();
+    // In place on the same terms as PutFixed; AddDetailWithLen grows a block it would fill exactly.
+    if (m_pBuffer && static_cast<unsigned long long>(m_cursor) + n + 4 < m_bufferSize && WritesInPlace()) {
+        StoreLE(m_pBuffer + m_cursor, n, 4);
+        std::memcpy(m_pBuffer + m_cursor + 4, bytes, n);
+        m_cursor += 4 + n;
+        m_length = m_cursor;
+    } else {
+        AddDetailWithLen(bytes, n);
+    }
     return *this;
 }
 
@@ -421,6 +378,14 @@ CJXReqBuffer& CJXReqBuffer::operator+=(const QString& text)
 
 // ---- reading ----
 
+unsigned int CJXReqBuffer::ReadableBytes() const
+{
+    if (!m_pBuffer)
+        return 0;
+    const unsigned int end = m_length < m_bufferSize ? m_length : m_bufferSize;
+    return m_cursor < end ? end - m_cursor : 0;
+}
+
 void CJXReqBuffer::ReadPastEnd() const
 {
     if (m_strict)
@@ -429,7 +394,8 @@ void CJXReqBuffer::ReadPastEnd() const
 
 bool CJXReqBuffer::GetDetail(void* target, unsigned int n)
 {
-    if (static_cast<unsigned long long>(m_cursor) + n > m_length || (n > 0 && !m_pBuffer)) {
+    const unsigned long long end = static_cast<unsigned long long>(m_cursor) + n;
+    if (end > m_length || (n > 0 && (!m_pBuffer || end > m_bufferSize))) {
         if (target && n > 0)
             std::memset(target, 0, n);
         ReadPastEnd();
@@ -441,71 +407,26 @@ bool CJXReqBuffer::GetDetail(void* target, unsigned int n)
     return true;
 }
 
-namespace {
-
-template <typename T>
-bool ReadLE(CJXReqBuffer& buffer, T* value)
-{
-    unsigned char bytes[sizeof(T)];
-    const bool ok = buffer.GetDetail(static_cast<void*>(bytes), sizeof(T));
-    if (value)
-        *value = static_cast<T>(LoadLE(bytes, sizeof(T)));
-    return ok;
-}
-
-} // namespace
-
-bool CJXReqBuffer::GetDetail(char* value) { return ReadLE(*this, value); }
-bool CJXReqBuffer::GetDetail(unsigned char* value) { return ReadLE(*this, value); }
-bool CJXReqBuffer::GetDetail(short* value) { return ReadLE(*this, value); }
-bool CJXReqBuffer::GetDetail(unsigned short* value) { return ReadLE(*this, value); }
-bool CJXReqBuffer::GetDetail(int* value) { return ReadLE(*this, value); }
-bool CJXReqBuffer::GetDetail(unsigned int* value) { return ReadLE(*this, value); }
-bool CJXReqBuffer::GetDetail(long long* value) { return ReadLE(*this, value); }
-bool CJXReqBuffer::GetDetail(unsigned long long* value) { return ReadLE(*this, value); }
-
-bool CJXReqBuffer::GetDetail(bool* value)
-{
-    unsigned char byte = 0;
-    const bool ok = GetDetail(&byte, 1u);
-    if (value)
-        *value = byte != 0;
-    return ok;
-}
-
 bool CJXReqBuffer::GetDetail(double* value)
 {
     unsigned long long bits = 0;
-    const bool ok = ReadLE(*this, &bits);
+    const bool ok = TakeFixed(&bits);
     if (value)
         std::memcpy(value, &bits, 8);
     return ok;
 }
 
-int CJXReqBuffer::GetDetailEnumAsInt()
-{
-    int value = 0;
-    GetDetail(&value);
-    return value;
-}
-
-bool CJXReqBuffer::IsOptionalDetailPresent()
-{
-    unsigned char byte = 0;
-    GetDetail(&byte, 1u);
-    return byte == kOptionalDetailPresent;
-}
-
 bool CJXReqBuffer::GetDetail(CJXString& text)
 {
-    if (GetBytesLeft() < 4) {
+    const unsigned int left = ReadableBytes();
+    if (left < 4) {
         text.Empty();
         ReadPastEnd();
         return false;
     }
-    unsigned int n = 0;
-    GetDetail(&n);
-    if (n > GetBytesLeft()) {
+    const unsigned int n = static_cast<unsigned int>(LoadLE(m_pBuffer + m_cursor, 4));
+    m_cursor += 4;
+    if (n > left - 4) {
         // The cursor stays behind the length field; nothing is allocated for the claimed size.
         text.Empty();
         ReadPastEnd();
@@ -545,7 +466,7 @@ bool CJXReqBuffer::GetDetail(QString& text)
         text = QString();
         return true;
     }
-    if (static_cast<unsigned int>(n) > GetBytesLeft()) {
+    if (static_cast<unsigned int>(n) > ReadableBytes()) {
         text = QString();
         ReadPastEnd();
         return false;

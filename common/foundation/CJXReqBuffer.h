@@ -2,7 +2,10 @@
 
 #include "CJXBuffer.h"
 
+#include <cstring>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 class CJXDropdownData;
 class CJXDropdownDataExtended;
@@ -55,12 +58,19 @@ public:
     char GetHeaderRequestVersion() const;
     unsigned int GetHeaderRequestId() const;
     unsigned short GetHeaderRequestType() const;
-    unsigned int GetHeaderRequestFlags() const;
+    unsigned int GetHeaderRequestFlags() const
+    {
+        // Every string writer and reader asks for the UTF-8 bit, so this stays inline.
+        if (!m_pBuffer || m_bufferSize < kHeaderSize)
+            return 0;
+        return static_cast<unsigned int>(m_pBuffer[7]) | static_cast<unsigned int>(m_pBuffer[8]) << 8 |
+               static_cast<unsigned int>(m_pBuffer[9]) << 16 | static_cast<unsigned int>(m_pBuffer[10]) << 24;
+    }
 
     bool IsResponse() const;
     bool DoesClientSupportAES() const;
     void SetClientSupportsAES(bool supports);
-    bool IsUTF8Encoded() const;
+    bool IsUTF8Encoded() const { return (GetHeaderRequestFlags() & kFlagUTF8) != 0; }
     void SetUTF8Encoded(bool utf8);
 
     unsigned int GetChecksum() const;
@@ -91,18 +101,21 @@ public:
     void AddDetailFromBuffer(const CJXReqBuffer& other);
     void WriteEnumAsInt(const int& value);
 
-    CJXReqBuffer& operator+=(char value);
-    CJXReqBuffer& operator+=(unsigned char value);
-    CJXReqBuffer& operator+=(bool value);
-    CJXReqBuffer& operator+=(OptionalDetailFlag flag);
-    CJXReqBuffer& operator+=(short value);
-    CJXReqBuffer& operator+=(unsigned short value);
-    CJXReqBuffer& operator+=(int value);
-    CJXReqBuffer& operator+=(unsigned int value);
-    CJXReqBuffer& operator+=(long value);
-    CJXReqBuffer& operator+=(unsigned long value);
-    CJXReqBuffer& operator+=(long long value);
-    CJXReqBuffer& operator+=(unsigned long long value);
+    CJXReqBuffer& operator+=(char value) { return PutFixed(static_cast<unsigned char>(value)); }
+    CJXReqBuffer& operator+=(unsigned char value) { return PutFixed(value); }
+    CJXReqBuffer& operator+=(bool value) { return PutFixed(static_cast<unsigned char>(value ? 1 : 0)); }
+    CJXReqBuffer& operator+=(OptionalDetailFlag flag)
+    {
+        return PutFixed(static_cast<unsigned char>(flag == kOptionalDetailPresent ? 1 : 0));
+    }
+    CJXReqBuffer& operator+=(short value) { return PutFixed(static_cast<unsigned short>(value)); }
+    CJXReqBuffer& operator+=(unsigned short value) { return PutFixed(value); }
+    CJXReqBuffer& operator+=(int value) { return PutFixed(static_cast<unsigned int>(value)); }
+    CJXReqBuffer& operator+=(unsigned int value) { return PutFixed(value); }
+    CJXReqBuffer& operator+=(long value) { return PutFixed(static_cast<unsigned long long>(value)); }
+    CJXReqBuffer& operator+=(unsigned long value) { return PutFixed(static_cast<unsigned long long>(value)); }
+    CJXReqBuffer& operator+=(long long value) { return PutFixed(static_cast<unsigned long long>(value)); }
+    CJXReqBuffer& operator+=(unsigned long long value) { return PutFixed(value); }
     CJXReqBuffer& operator+=(double value);
     CJXReqBuffer& operator+=(const CJXString& text);
     CJXReqBuffer& operator+=(const char* text);
@@ -116,17 +129,24 @@ public:
 
     // Readers: false when the value lay past the end (the target is then zero or empty).
     bool GetDetail(void* target, unsigned int n);
-    bool GetDetail(char* value);
-    bool GetDetail(bool* value);
-    bool GetDetail(short* value);
-    bool GetDetail(int* value);
-    bool GetDetail(long long* value);
+    bool GetDetail(char* value) { return TakeFixed(value); }
+    bool GetDetail(bool* value)
+    {
+        unsigned char byte = 0;
+        const bool ok = TakeFixed(&byte);
+        if (value)
+            *value = byte != 0;
+        return ok;
+    }
+    bool GetDetail(short* value) { return TakeFixed(value); }
+    bool GetDetail(int* value) { return TakeFixed(value); }
+    bool GetDetail(long long* value) { return TakeFixed(value); }
     bool GetDetail(double* value);
     // Same wire forms as their signed counterparts.
-    bool GetDetail(unsigned char* value);
-    bool GetDetail(unsigned short* value);
-    bool GetDetail(unsigned int* value);
-    bool GetDetail(unsigned long long* value);
+    bool GetDetail(unsigned char* value) { return TakeFixed(value); }
+    bool GetDetail(unsigned short* value) { return TakeFixed(value); }
+    bool GetDetail(unsigned int* value) { return TakeFixed(value); }
+    bool GetDetail(unsigned long long* value) { return TakeFixed(value); }
     bool GetDetail(CJXString& text);
     bool GetDetail(std::string& text);
     bool GetDetail(QString& text);
@@ -140,8 +160,18 @@ public:
     bool GetDetail(CJXDropdownData** dropdown);
     bool GetDetail(CJXDropdownDataExtended** dropdown);
     bool GetDetail(CJXListboxData** listbox);
-    int GetDetailEnumAsInt();
-    bool IsOptionalDetailPresent();
+    int GetDetailEnumAsInt()
+    {
+        int value = 0;
+        TakeFixed(&value);
+        return value;
+    }
+    bool IsOptionalDetailPresent()
+    {
+        unsigned char byte = 0;
+        TakeFixed(&byte);
+        return byte == kOptionalDetailPresent;
+    }
 
     // Loaders; each leaves the cursor on the first detail.
     unsigned int LoadBufferFromBuffer(const CJXBuffer& source);
@@ -163,9 +193,65 @@ protected:
     // Throws in strict mode; the common tail of every failed read.
     void ReadPastEnd() const;
     void AddLocal8BitForm(const CJXString& text);
+    // The bytes a reader may take from the cursor: never past the valid bytes nor past the block.
+    unsigned int ReadableBytes() const;
+
+    // Fixed-width values are written in place when this is exactly a CJXReqBuffer and the block
+    // has room without growing; everything else goes through the virtual primitive, so a derived
+    // buffer still sees every byte and growth stays where AddDetail decides it.
+    bool WritesInPlace() const { return typeid(*this) == typeid(CJXReqBuffer); }
+    template <typename U>
+    CJXReqBuffer& PutFixed(U value);
+    template <typename T>
+    bool TakeFixed(T* value);
 
     bool m_strict;
     unsigned int m_cursor;
     unsigned int m_length;
     unsigned int m_growthBlock;
 };
+
+template <typename U>
+inline CJXReqBuffer& CJXReqBuffer::PutFixed(U value)
+{
+    static_assert(std::is_unsigned<U>::value, "wire integers are written from their unsigned form");
+    constexpr unsigned int n = sizeof(U);
+    // Wire integers are little-endian whatever the host is.
+    unsigned char bytes[n];
+    for (unsigned int i = 0; i < n; ++i)
+        bytes[i] = static_cast<unsigned char>(static_cast<unsigned long long>(value) >> (8 * i));
+    // A write that would fill the block exactly grows it, as AddDetail does.
+    if (m_pBuffer && static_cast<unsigned long long>(m_cursor) + n < m_bufferSize && WritesInPlace()) {
+        std::memcpy(m_pBuffer + m_cursor, bytes, n);
+        m_cursor += n;
+        m_length = m_cursor;
+    } else {
+        AddDetail(bytes, n);
+    }
+    return *this;
+}
+
+template <typename T>
+inline bool CJXReqBuffer::TakeFixed(T* value)
+{
+    static_assert(std::is_integral<T>::value, "fixed-width readers take integers");
+    constexpr unsigned int n = sizeof(T);
+    unsigned char bytes[n];
+    const unsigned long long end = static_cast<unsigned long long>(m_cursor) + n;
+    bool ok;
+    if (m_pBuffer && end <= m_length && end <= m_bufferSize) {
+        std::memcpy(bytes, m_pBuffer + m_cursor, n);
+        m_cursor += n;
+        ok = true;
+    } else {
+        // Zeroes the bytes and throws in strict mode, before the target is touched.
+        ok = GetDetail(static_cast<void*>(bytes), n);
+    }
+    if (value) {
+        unsigned long long v = 0;
+        for (unsigned int i = 0; i < n; ++i)
+            v |= static_cast<unsigned long long>(bytes[i]) << (8 * i);
+        *value = static_cast<T>(v);
+    }
+    return ok;
+}

@@ -203,6 +203,61 @@ TEST(CJXFileCRC, OpenFileKeepsItsPosition)
     EXPECT_EQ(file.GetPosition(), 4u);
 }
 
+// Large files are checksummed in two halves at once; the result and the file's state must be the
+// plain loop's on both sides of the size where that starts and at chunk edges.
+TEST(CJXFileCRC, LargeFilesGiveZlibsCRCAndKeepTheirState)
+{
+    struct Row {
+        const char* name;
+        size_t size;
+    } rows[] = {
+        {"one byte under a mebibyte", (1u << 20) - 1},
+        {"one mebibyte", 1u << 20},
+        {"odd size", 3u * (1u << 20) + 7},
+        {"whole chunks", 4u << 20},
+    };
+    TempDir dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string bytes(row.size, '\0');
+        unsigned int state = static_cast<unsigned int>(row.size);
+        for (char& c : bytes) {
+            state = state * 1103515245u + 12345u;
+            c = static_cast<char>(state >> 24);
+        }
+        bytes[row.size / 2] = '\r'; // some text for the text CRC
+        const std::string path = dir / "large";
+        WriteFile(path, bytes);
+        const unsigned int expected = ZlibCRC(bytes);
+
+        CJXFile closed(S(path));
+        EXPECT_EQ(closed.GetCRC32(false, nullptr, nullptr), expected);
+        EXPECT_FALSE(closed.IsOpen());
+        EXPECT_EQ(closed.GetErrorText().GetLength(), 0u);
+        EXPECT_EQ(buildCRC32(S(path)), expected);
+        unsigned int text = 1;
+        EXPECT_EQ(closed.GetCRC32(false, nullptr, &text), expected);
+        EXPECT_EQ(text, 0u) << "the bytes hold a NUL";
+
+        CJXFile open(S(path));
+        ASSERT_TRUE(open.OpenReadOnly());
+        ASSERT_TRUE(open.SeekTo(4));
+        EXPECT_EQ(open.GetCRC32(false, nullptr, nullptr), expected);
+        EXPECT_TRUE(open.IsOpen());
+        EXPECT_EQ(open.GetPosition64(), 4);
+        EXPECT_FALSE(open.IsEOF());
+
+        ASSERT_TRUE(open.SeekToEnd(0));
+        char past = 0;
+        EXPECT_EQ(open.Read(static_cast<void*>(&past), 1), 0u);
+        ASSERT_TRUE(open.IsEOF());
+        EXPECT_EQ(open.GetCRC32(false, nullptr, nullptr), expected);
+        EXPECT_TRUE(open.IsEOF()) << "a file read to its end stays there";
+        EXPECT_EQ(open.GetPosition64(), static_cast<long long>(row.size));
+        EXPECT_EQ(open.GetErrorText().GetLength(), 0u);
+    }
+}
+
 TEST(CJXFile, ByteOrderMarks)
 {
     struct Row {

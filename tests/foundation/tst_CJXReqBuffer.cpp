@@ -551,6 +551,69 @@ TEST(CJXReqBuffer, GrowsByWholeBlocks)
     }
 }
 
+// Values written in place must still grow a block they would fill exactly, by whole blocks.
+TEST(CJXReqBuffer, FixedWidthWritersGrowAtTheBlockEdge)
+{
+    struct Case {
+        const char* name;
+        unsigned int width;
+        std::function<void(CJXReqBuffer&)> write;
+        Bytes expected;
+    } cases[] = {
+        {"bool", 1, [](CJXReqBuffer& b) { b += true; }, {1}},
+        {"short", 2, [](CJXReqBuffer& b) { b += static_cast<short>(-2); }, {0xFE, 0xFF}},
+        {"int", 4, [](CJXReqBuffer& b) { b += 0x01020304; }, {4, 3, 2, 1}},
+        {"long long", 8, [](CJXReqBuffer& b) { b += static_cast<long long>(-2); },
+         {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {"double", 8, [](CJXReqBuffer& b) { b += 1.0; }, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
+        {"string", 7, [](CJXReqBuffer& b) { b += CJXString("abc"); }, {3, 0, 0, 0, 'a', 'b', 'c'}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool fillsExactly : {false, true}) {
+            SCOPED_TRACE(fillsExactly ? "fills the block" : "one byte to spare");
+            CJXReqBuffer buffer(64, 1025);
+            const unsigned int before = 64 - c.width - (fillsExactly ? 0 : 1) - 11;
+            const std::string padding(before, 'p');
+            buffer.AddDetail(padding.data(), before);
+            c.write(buffer);
+            EXPECT_EQ(buffer.GetBufferLength(), fillsExactly ? 64u + 1025u : 64u);
+            EXPECT_EQ(buffer.GetLength(), 11 + before + c.width);
+            EXPECT_EQ(buffer.GetCursor(), buffer.GetLength());
+            const Bytes details = DetailBytes(buffer);
+            EXPECT_EQ(Bytes(details.begin() + before, details.end()), c.expected);
+        }
+    }
+}
+
+// A block cut under the valid bytes through the plain-buffer interface is never read past.
+TEST(CJXReqBuffer, ReadsStopAtABlockShrunkUnderTheDetails)
+{
+    CJXReqBuffer buffer;
+    for (int i = 1; i <= 20; ++i)
+        buffer += i;
+    buffer.SetCursor(CJXReqBuffer::kHeaderSize);
+    ASSERT_TRUE(buffer.ReAlloc(20));
+    int value = 0;
+    EXPECT_TRUE(buffer.GetDetail(&value));
+    EXPECT_EQ(value, 1);
+    EXPECT_TRUE(buffer.GetDetail(&value));
+    EXPECT_EQ(value, 2);
+    EXPECT_FALSE(buffer.GetDetail(&value)) << "bytes 19-22 lie past the 20-byte block";
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(buffer.GetCursor(), 19u);
+    unsigned char byte = 9;
+    EXPECT_TRUE(buffer.GetDetail(&byte));
+    EXPECT_EQ(byte, 3);
+    CJXString text("kept");
+    buffer.SetCursor(15);
+    EXPECT_FALSE(buffer.GetDetail(text)) << "a length of 2 with 1 byte left in the block";
+    EXPECT_EQ(text.GetLength(), 0u);
+    buffer.SetStrict(true);
+    buffer.SetCursor(19);
+    EXPECT_THROW(buffer.GetDetail(&value), int);
+}
+
 TEST(CJXReqBuffer, BlockWithLengthCountsItsLengthFieldWhenGrowing)
 {
     CJXReqBuffer buffer(20, 1025);
