@@ -617,7 +617,9 @@ unsigned int CJXFile::GetCRC32(bool, CJXBuffer* buffer, unsigned int* textCRC)
             }
         }
         if (SeekTo64(0)) {
-            for (long long at = 0;; at += kCRCChunkSize) {
+            // The position counts the bytes really read, so a short read never joins the halves at
+            // the wrong place: the plain loop then simply reads on past the middle.
+            for (long long at = 0;;) {
                 if (at == middle) {
                     back.join();
                     middle = -1;
@@ -634,6 +636,7 @@ unsigned int CJXFile::GetCRC32(bool, CJXBuffer* buffer, unsigned int* textCRC)
                     baseCRC32andTextCRC32(chunk.GetBufferPtr(), got, crc, context, text);
                 else
                     baseCRC32(chunk.GetBufferPtr(), got, crc);
+                at += got;
                 if (IsEOF())
                     break;
             }
