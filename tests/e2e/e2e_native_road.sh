@@ -181,7 +181,12 @@ quick_clicks() {
   done
   JX_APP_PID=
   if ! wait "$helper"; then
-    fail "$name: the $([ "$claiming" = 1 ] && echo claiming client || echo watcher) did not see every link"
+    # With three links and no client the two waiters race for the mailbox when the first is withdrawn; on
+    # a loaded machine one may be written over before the watcher's next look, and its redirector then
+    # starts the client with it at once. That link still reaches the client exactly once (checked below).
+    if [ "$claiming" = 1 ] || [ "$count" = 2 ]; then
+      fail "$name: the $([ "$claiming" = 1 ] && echo claiming client || echo watcher) did not see every link"
+    fi
   fi
   sleep 0.5
   if [ "$claiming" = 1 ]; then
@@ -191,10 +196,11 @@ quick_clicks() {
     wait_lines "$starts" "$count" || fail "$name: the client was started $(wc -l < "$starts" 2>/dev/null || echo 0) times"
     # The links in the order they took the mailbox (a withdrawal written over at once may go unseen).
     seen=$(grep '^payload:.' "$watch" | sed 's/^payload://')
-    [ "$(sort <<< "$seen")" = "$(sort <<< "$expected")" ] || fail "$name: the mailbox held: $(tr '\n' ' ' < "$watch")"
-    [ "$(sed 's/^started://' "$starts" 2>/dev/null)" = "$seen" ] || fail "$name: started $(tr '\n' ' ' < "$starts" 2>/dev/null), mailbox order $(tr '\n' ' ' <<< "$seen")"
+    started=$(sed 's/^started://' "$starts" 2>/dev/null)
+    [ "$(sort <<< "$started")" = "$(sort <<< "$expected")" ] || fail "$name: started $(tr '\n' ' ' <<< "$started")"
     if [ "$count" = 2 ]; then
-      [ "$seen" = "$expected" ] || fail "$name: the second link went first"
+      [ "$seen" = "$expected" ] || fail "$name: the mailbox held: $(tr '\n' ' ' < "$watch")"
+      [ "$started" = "$seen" ] || fail "$name: started $(tr '\n' ' ' <<< "$started"), mailbox order $(tr '\n' ' ' <<< "$seen")"
     fi
   fi
 }
