@@ -1,9 +1,7 @@
 #include "CJXApplicationSpecifics.h"
 #include "CJXURLRedirectorApp.h"
 #include "CWNQtDlg.h"
-
-#include <QIcon>
-#include <QPixmap>
+#include "WNQtLazyIcon.h"
 
 int main(int argc, char** argv)
 {
@@ -12,9 +10,9 @@ int main(int argc, char** argv)
     CJXURLRedirectorApp::SetPluginLibraryPaths();
     {
         CJXURLRedirectorApp app(argc, argv);
-        // Read as the PNG it is: an icon from a name without a suffix makes Qt ask the MIME database and
-        // load every image plug-in to learn the format, a cost on every run though few runs show a dialog.
-        CWNQtDlg::mgAppIcon = QIcon(QPixmap(QStringLiteral(":/jxurlredirector"), "PNG"));
+        // Read when a dialog first shows it, and as the PNG it is: a name without a suffix leaves Qt to
+        // guess the format by loading every image plug-in.
+        CWNQtDlg::mgAppIcon = WNQtLazyIcon(QStringLiteral(":/jxurlredirector"), "PNG");
         app.HandleHLink();
     }
     return 0;
