@@ -339,7 +339,7 @@ bool CJXURLRedirectorApp::OpenBrowserToAddress(const CJXString& address)
 {
     // Detached: a browser writing into a pipe of ours would die of SIGPIPE once we exit.
     if (m_prefs.HasValidBrowserPath()
-        && QProcess::startDetached(ToQString(m_prefs.GetBrowserPath()), QStringList{ToQString(address)}))
+        && WNStartDetached(ToQString(m_prefs.GetBrowserPath()), QStringList{ToQString(address)}))
         return true;
     DisplayErrorToUser(QString::fromLatin1(kBrowserStartFailed));
     return false;
