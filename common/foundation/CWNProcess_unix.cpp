@@ -517,11 +517,26 @@ struct DetachedStart
     char* const* envp;
     int reportFd;
     sigset_t callerMask;
+    char* programStackTop;
 };
 
+// The program's own child, on memory shared with the starter until the program runs.
+int RunDetachedProgram(void* data)
+{
+    const auto* start = static_cast<const DetachedStart*>(data);
+    ::sigprocmask(SIG_SETMASK, &start->callerMask, nullptr);
+    ::execve(start->program, start->argv, start->envp);
+    const int error = errno;
+    ssize_t written;
+    do
+        written = ::write(start->reportFd, &error, sizeof error);
+    while (written == -1 && errno == EINTR);
+    ::_exit(kChildStartFailedStatus);
+}
+
 // The first child shares the caller's memory while the caller waits (CLONE_VFORK), so it only makes
-// system calls. It leads a new session and starts the program from a second vfork-style child, so the
-// program is neither a session leader (it never takes a terminal) nor the caller's child.
+// system calls. It leads a new session and starts the program from a second child of the same kind, so
+// the program is neither a session leader (it never takes a terminal) nor the caller's child.
 int RunDetachedStarter(void* data)
 {
     const auto* start = static_cast<const DetachedStart*>(data);
@@ -543,18 +558,8 @@ int RunDetachedStarter(void* data)
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, nullptr);
     ::setsid();
-    const pid_t pid = ::vfork();
-    if (pid == 0)
-    {
-        ::sigprocmask(SIG_SETMASK, &start->callerMask, nullptr);
-        ::execve(start->program, start->argv, start->envp);
-        const int error = errno;
-        ssize_t written;
-        do
-            written = ::write(start->reportFd, &error, sizeof error);
-        while (written == -1 && errno == EINTR);
-        ::_exit(kChildStartFailedStatus);
-    }
+    const pid_t pid = ::clone(RunDetachedProgram, start->programStackTop, CLONE_VM | CLONE_VFORK | SIGCHLD,
+                              const_cast<DetachedStart*>(start));
     ::_exit(pid < 0 ? kChildStartFailedStatus : 0);
 }
 } // namespace
@@ -574,17 +579,18 @@ bool WNStartDetached(const QString& program, const QStringList& arguments)
     for (QByteArray& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    std::vector<char> stack(kDetachStackBytes);
+    // One stack for each child.
+    std::vector<char> stacks(2 * kDetachStackBytes);
 
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0)
         return false;
-    DetachedStart start{path.constData(), argv.data(), environ, report[1], {}};
+    DetachedStart start{path.constData(), argv.data(), environ, report[1], {}, stacks.data() + kDetachStackBytes};
     sigset_t all;
     sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &start.callerMask);
     // No copy of the caller's page tables is made, unlike a fork of a process that has Qt loaded.
-    const pid_t starter = ::clone(RunDetachedStarter, stack.data() + stack.size(),
+    const pid_t starter = ::clone(RunDetachedStarter, stacks.data() + stacks.size(),
                                   CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
     ::pthread_sigmask(SIG_SETMASK, &start.callerMask, nullptr);
     ::close(report[1]);
