@@ -14,11 +14,11 @@
 #include "JXPathUtils.h"
 #include "JXSysUtils.h"
 #include "RegistryUnix.h"
+#include "WNQtLazyIcon.h"
 
 #include <QDir>
 #include <QIcon>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QProcess>
 #include <QStringList>
 
@@ -94,9 +94,9 @@ CJXURLRedirectorApp::~CJXURLRedirectorApp()
 
 void CJXURLRedirectorApp::SetAppIcon()
 {
-    // Read as the PNG it is: an icon from a name without a suffix makes Qt ask the MIME database and
-    // load every image plug-in to learn the format, a cost on every run though few runs show a dialog.
-    const QIcon icon(QPixmap(QString::fromLatin1(kAppIconResource), "PNG"));
+    // Read when a window first shows it, and as the PNG it is: a name without a suffix leaves Qt to guess
+    // the format by loading every image plug-in, a cost on every run though few runs show a window.
+    const QIcon icon = WNQtLazyIcon(QString::fromLatin1(kAppIconResource), "PNG");
     CWNQtDlg::mgAppIcon = icon;
     setWindowIcon(icon);
 }
@@ -362,7 +362,7 @@ bool CJXURLRedirectorApp::OpenBrowserToAddress(const CJXString& address)
 {
     // Detached: a browser writing into a pipe of ours would die of SIGPIPE once we exit.
     if (m_prefs.HasValidBrowserPath()
-        && QProcess::startDetached(ToQString(m_prefs.GetBrowserPath()), QStringList{ToQString(address)}))
+        && WNStartDetached(ToQString(m_prefs.GetBrowserPath()), QStringList{ToQString(address)}))
         return true;
     DisplayErrorToUser(QString::fromLatin1(kBrowserStartFailed));
     return false;

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+class QString;
 class QStringList;
 
 // Starts one child program in a process group of its own, with an explicit environment, optionally with
@@ -95,6 +96,11 @@ private:
     CJXString m_program;
     CJXStringList m_arguments;
 };
+
+// Starts the program with the arguments so that it outlives the caller, in a session of its own (as
+// QProcess::startDetached does): the caller's environment, working directory and standard streams.
+// True once the program runs; false when it cannot be started.
+bool WNStartDetached(const QString& program, const QStringList& arguments);
 
 // Opens the file with the desktop's associated application, detached.
 bool WNLaunchAssociatedApplication(const CJXString& path, CJXString* error);

@@ -2,6 +2,7 @@
 
 #include "JXSysUtils.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,8 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -497,6 +500,116 @@ bool CWNProcess::ReadLine(CJXString& line, int seconds)
         if (n == 0 || !WaitAfterEmptyRead(deadline))
             return false;
     }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Detached start
+// ---------------------------------------------------------------------------------------------------------
+
+namespace
+{
+constexpr size_t kDetachStackBytes = 64 * 1024;
+
+struct DetachedStart
+{
+    const char* program;
+    char* const* argv;
+    char* const* envp;
+    int reportFd;
+    sigset_t callerMask;
+    char* programStackTop;
+};
+
+// The program's own child, on memory shared with the starter until the program runs.
+int RunDetachedProgram(void* data)
+{
+    const auto* start = static_cast<const DetachedStart*>(data);
+    ::sigprocmask(SIG_SETMASK, &start->callerMask, nullptr);
+    ::execve(start->program, start->argv, start->envp);
+    const int error = errno;
+    ssize_t written;
+    do
+        written = ::write(start->reportFd, &error, sizeof error);
+    while (written == -1 && errno == EINTR);
+    ::_exit(kChildStartFailedStatus);
+}
+
+// The first child shares the caller's memory while the caller waits (CLONE_VFORK), so it only makes
+// system calls. It leads a new session and starts the program from a second child of the same kind, so
+// the program is neither a session leader (it never takes a terminal) nor the caller's child.
+int RunDetachedStarter(void* data)
+{
+    const auto* start = static_cast<const DetachedStart*>(data);
+    // A handler of the caller must not run here, on memory the caller still owns.
+    for (int number = 1; number < NSIG; ++number)
+    {
+        struct sigaction action;
+        if (::sigaction(number, nullptr, &action) == 0 && action.sa_handler != SIG_IGN &&
+            action.sa_handler != SIG_DFL)
+        {
+            action.sa_handler = SIG_DFL;
+            action.sa_flags = 0;
+            ::sigaction(number, &action, nullptr);
+        }
+    }
+    // As Qt's detached start leaves it: a write to a closed pipe fails instead of killing the program.
+    struct sigaction ignore;
+    std::memset(&ignore, 0, sizeof ignore);
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, nullptr);
+    ::setsid();
+    const pid_t pid = ::clone(RunDetachedProgram, start->programStackTop, CLONE_VM | CLONE_VFORK | SIGCHLD,
+                              const_cast<DetachedStart*>(start));
+    ::_exit(pid < 0 ? kChildStartFailedStatus : 0);
+}
+} // namespace
+
+bool WNStartDetached(const QString& program, const QStringList& arguments)
+{
+    const QByteArray path = QFile::encodeName(program);
+    // A bare name is looked for in PATH the way Qt does it.
+    if (path.isEmpty() || !path.contains('/'))
+        return QProcess::startDetached(program, arguments);
+
+    // Everything is built before the start: the children only make system calls.
+    std::vector<QByteArray> words{path};
+    for (const QString& argument : arguments)
+        words.push_back(QFile::encodeName(argument));
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    // One stack for each child.
+    std::vector<char> stacks(2 * kDetachStackBytes);
+
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return false;
+    DetachedStart start{path.constData(), argv.data(), environ, report[1], {}, stacks.data() + kDetachStackBytes};
+    sigset_t all;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &start.callerMask);
+    // No copy of the caller's page tables is made, unlike a fork of a process that has Qt loaded.
+    const pid_t starter = ::clone(RunDetachedStarter, stacks.data() + stacks.size(),
+                                  CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+    ::pthread_sigmask(SIG_SETMASK, &start.callerMask, nullptr);
+    ::close(report[1]);
+    bool started = false;
+    if (starter > 0)
+    {
+        int status = 0;
+        while (::waitpid(starter, &status, 0) == -1 && errno == EINTR)
+        {
+        }
+        int error = 0;
+        ssize_t n;
+        do
+            n = ::read(report[0], &error, sizeof error);
+        while (n == -1 && errno == EINTR);
+        started = n == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    ::close(report[0]);
+    return started;
 }
 
 // ---------------------------------------------------------------------------------------------------------
