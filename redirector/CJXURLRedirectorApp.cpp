@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QIcon>
 #include <QMessageBox>
-#include <QProcess>
 #include <QStringList>
 
 #include <cstdlib>
