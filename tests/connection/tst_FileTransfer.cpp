@@ -399,18 +399,23 @@ TEST_F(FileTransfer, RequestWithFileRoundTrip)
     back->LocalFilePtr()->Remove();
 }
 
+namespace
+{
+// A compressed file received whole in memory, and one large enough to go through a temporary file.
+struct CompressedFileRow
+{
+    const char* name;
+    size_t size;
+};
+const CompressedFileRow kCompressedFileRows[] = {
+    {"below one chunk, through memory", 20000},
+    {"above one chunk, through a temporary file", 3 * kChunk},
+};
+} // namespace
+
 TEST_F(FileTransfer, CompressedFilesArriveDecompressed)
 {
-    struct Row
-    {
-        const char* name;
-        size_t size;
-    };
-    const Row rows[] = {
-        {"below one chunk, through memory", 20000},
-        {"above one chunk, through a temporary file", 3 * kChunk},
-    };
-    for (const Row& row : rows)
+    for (const CompressedFileRow& row : kCompressedFileRows)
     {
         SCOPED_TRACE(row.name);
         const std::string contents = Compressible(row.size);
@@ -432,16 +437,7 @@ TEST_F(FileTransfer, CompressedFilesArriveDecompressed)
 
 TEST_F(FileTransfer, FileThatDecodesPastTheBoundLeavesNothing)
 {
-    struct Row
-    {
-        const char* name;
-        size_t size;
-    };
-    const Row rows[] = {
-        {"below one chunk, through memory", 20000},
-        {"above one chunk, through a temporary file", 3 * kChunk},
-    };
-    for (const Row& row : rows)
+    for (const CompressedFileRow& row : kCompressedFileRows)
     {
         SCOPED_TRACE(row.name);
         const std::string contents = Compressible(row.size);
