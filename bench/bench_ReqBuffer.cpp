@@ -1,7 +1,10 @@
 // Writing and reading back one million mixed fields (integers, strings of 16-256 bytes, date-times)
 // through CJXReqBuffer against a plain memcpy of the same bytes there and back.
 // Each run reports reqbuf_ns, memcpy_ns and ratio = reqbuf / memcpy (how many times slower). The
-// field sequence is drawn once, before any clock starts.
+// field sequence is drawn once, before any clock starts, in one of two orders: each field's kind
+// drawn at random, or records of a fixed mix of kinds one after another, as a request writes its
+// list of items. The random order costs the loop a mispredicted branch on most fields, which no
+// real writer pays; BM_RandomOrderLoopOnly shows what that loop costs without any buffer work.
 
 #include "CComputeDetailSizeReqBuffer.h"
 #include "CJXReqBuffer.h"
@@ -28,33 +31,41 @@ struct Fields {
     std::vector<CWNBaseDateTime> dateTimes;
 };
 
-const Fields& MixedFields()
+// The kinds of one record: a third of each, as in the random order.
+constexpr int kRecordKinds[] = {0, 1, 2, 1, 0, 2, 0, 2, 1};
+constexpr int kRecordLength = static_cast<int>(sizeof kRecordKinds / sizeof kRecordKinds[0]);
+
+Fields DrawFields(bool records)
 {
-    static const Fields fields = [] {
-        Fields f;
-        std::mt19937 random(20261221);
-        std::uniform_int_distribution<int> kind(0, 2);
-        std::uniform_int_distribution<int> length(16, 256);
-        std::uniform_int_distribution<int> letter('a', 'z');
-        for (int i = 0; i < kFieldCount; ++i) {
-            const int k = kind(random);
-            f.kinds.push_back(k);
-            if (k == 0) {
-                f.integers.push_back(static_cast<int>(random()));
-            } else if (k == 1) {
-                std::string text(static_cast<size_t>(length(random)), 'x');
-                for (char& c : text)
-                    c = static_cast<char>(letter(random));
-                f.strings.emplace_back(text.c_str());
-            } else {
-                CWNBaseDateTime when;
-                when.SetBaseDateTime(static_cast<short>(1 + random() % 9999), 1, 1, static_cast<unsigned int>(random() % 86400));
-                f.dateTimes.push_back(when);
-            }
+    Fields f;
+    std::mt19937 random(20261221);
+    std::uniform_int_distribution<int> kind(0, 2);
+    std::uniform_int_distribution<int> length(16, 256);
+    std::uniform_int_distribution<int> letter('a', 'z');
+    for (int i = 0; i < kFieldCount; ++i) {
+        const int k = records ? kRecordKinds[i % kRecordLength] : kind(random);
+        f.kinds.push_back(k);
+        if (k == 0) {
+            f.integers.push_back(static_cast<int>(random()));
+        } else if (k == 1) {
+            std::string text(static_cast<size_t>(length(random)), 'x');
+            for (char& c : text)
+                c = static_cast<char>(letter(random));
+            f.strings.emplace_back(text.c_str());
+        } else {
+            CWNBaseDateTime when;
+            when.SetBaseDateTime(static_cast<short>(1 + random() % 9999), 1, 1, static_cast<unsigned int>(random() % 86400));
+            f.dateTimes.push_back(when);
         }
-        return f;
-    }();
-    return fields;
+    }
+    return f;
+}
+
+const Fields& MixedFields(bool records)
+{
+    static const Fields randomOrder = DrawFields(false);
+    static const Fields recordOrder = DrawFields(true);
+    return records ? recordOrder : randomOrder;
 }
 
 void WriteAll(const Fields& f, CJXReqBuffer& buffer)
@@ -100,7 +111,7 @@ using Clock = std::chrono::steady_clock;
 // The memcpy side copies the detail bytes the fields make, out and back.
 void BM_MixedFieldsVersusMemcpy(benchmark::State& state)
 {
-    const Fields& f = MixedFields();
+    const Fields& f = MixedFields(state.range(2) != 0);
     const bool presize = state.range(0) != 0;
     const bool reuse = state.range(1) != 0;
     CComputeDetailSizeReqBuffer counter;
@@ -155,10 +166,38 @@ void BM_MixedFieldsVersusMemcpy(benchmark::State& state)
 }
 
 BENCHMARK(BM_MixedFieldsVersusMemcpy)
-    ->ArgNames({"presized", "reused"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({1, 1})
+    ->ArgNames({"presized", "reused", "records"})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 0, 1})
+    ->Args({1, 0, 1})
+    ->Args({1, 1, 1})
     ->Unit(benchmark::kMillisecond);
+
+// The random order's own loop over the fields with no buffer work: each field is looked at once on
+// the way out and once on the way back, as WriteAll and ReadAll do.
+void BM_RandomOrderLoopOnly(benchmark::State& state)
+{
+    const Fields& f = MixedFields(false);
+    for (auto _ : state) {
+        long long sum = 0;
+        size_t i = 0, s = 0, d = 0;
+        for (int k : f.kinds) {
+            if (k == 0)
+                sum += f.integers[i++];
+            else if (k == 1)
+                sum += f.strings[s++].GetLength();
+            else
+                sum += f.dateTimes[d++].IsDateTimeSet();
+            benchmark::DoNotOptimize(sum);
+        }
+        for (int k : f.kinds) {
+            sum += k == 0 ? 1 : k == 1 ? 2 : 3;
+            benchmark::DoNotOptimize(sum);
+        }
+    }
+}
+BENCHMARK(BM_RandomOrderLoopOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace

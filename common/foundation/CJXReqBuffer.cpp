@@ -317,32 +317,12 @@ void CJXReqBuffer::AddDetailFromBuffer(const CJXReqBuffer& other)
 
 void CJXReqBuffer::WriteEnumAsInt(const int& value) { *this += value; }
 
-CJXReqBuffer& CJXReqBuffer::operator+=(double value)
+void CJXReqBuffer::AddStringDetail(const CJXString& text)
 {
-    static_assert(sizeof(double) == 8, "the wire double is an IEEE 754 binary64");
-    unsigned long long bits = 0;
-    std::memcpy(&bits, &value, 8);
-    return PutFixed(bits);
-}
-
-CJXReqBuffer& CJXReqBuffer::operator+=(const CJXString& text)
-{
-    if (!IsUTF8Encoded()) {
+    if (!IsUTF8Encoded())
         AddLocal8BitForm(text);
-        return *this;
-    }
-    const unsigned char* bytes = text.GetBufferPtr();
-    const unsigned int n = text.GetLength();
-    // In place on the same terms as PutFixed; AddDetailWithLen grows a block it would fill exactly.
-    if (m_pBuffer && static_cast<unsigned long long>(m_cursor) + n + 4 < m_bufferSize && WritesInPlace()) {
-        StoreLE(m_pBuffer + m_cursor, n, 4);
-        std::memcpy(m_pBuffer + m_cursor + 4, bytes, n);
-        m_cursor += 4 + n;
-        m_length = m_cursor;
-    } else {
-        AddDetailWithLen(bytes, n);
-    }
-    return *this;
+    else
+        AddDetailWithLen(text.GetBufferPtr(), text.GetLength());
 }
 
 CJXReqBuffer& CJXReqBuffer::operator+=(const char* text)
@@ -378,14 +358,6 @@ CJXReqBuffer& CJXReqBuffer::operator+=(const QString& text)
 
 // ---- reading ----
 
-unsigned int CJXReqBuffer::ReadableBytes() const
-{
-    if (!m_pBuffer)
-        return 0;
-    const unsigned int end = m_length < m_bufferSize ? m_length : m_bufferSize;
-    return m_cursor < end ? end - m_cursor : 0;
-}
-
 void CJXReqBuffer::ReadPastEnd() const
 {
     if (m_strict)
@@ -405,15 +377,6 @@ bool CJXReqBuffer::GetDetail(void* target, unsigned int n)
         std::memcpy(target, m_pBuffer + m_cursor, n);
     m_cursor += n;
     return true;
-}
-
-bool CJXReqBuffer::GetDetail(double* value)
-{
-    unsigned long long bits = 0;
-    const bool ok = TakeFixed(&bits);
-    if (value)
-        std::memcpy(value, &bits, 8);
-    return ok;
 }
 
 bool CJXReqBuffer::GetDetail(CJXString& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CJXBuffer.h"
+#include "CJXString.h"
 
 #include <cstring>
 #include <string>
@@ -12,7 +13,6 @@ class CJXDropdownDataExtended;
 class CJXFile;
 class CJXListboxData;
 class CJXProjectsDropdownData;
-class CJXString;
 class CWNBaseDateTime;
 class QString;
 
@@ -116,8 +116,32 @@ public:
     CJXReqBuffer& operator+=(unsigned long value) { return PutFixed(static_cast<unsigned long long>(value)); }
     CJXReqBuffer& operator+=(long long value) { return PutFixed(static_cast<unsigned long long>(value)); }
     CJXReqBuffer& operator+=(unsigned long long value) { return PutFixed(value); }
-    CJXReqBuffer& operator+=(double value);
-    CJXReqBuffer& operator+=(const CJXString& text);
+    CJXReqBuffer& operator+=(double value)
+    {
+        static_assert(sizeof(double) == 8, "the wire double is an IEEE 754 binary64");
+        unsigned long long bits = 0;
+        std::memcpy(&bits, &value, 8);
+        return PutFixed(bits);
+    }
+    CJXReqBuffer& operator+=(const CJXString& text)
+    {
+        // In place on the same terms as PutFixed; AddStringDetail grows a block it would fill
+        // exactly, and writes the local 8-bit form when the header says so.
+        if (m_pBuffer && WritesInPlace() && IsUTF8Encoded()) {
+            const unsigned char* bytes = text.GetBufferPtr();
+            const unsigned int n = text.GetLength();
+            if (static_cast<unsigned long long>(m_cursor) + n + 4 < m_bufferSize) {
+                unsigned char length[4];
+                ToWire(n, length);
+                PlaceBytes(length, 4);
+                PlaceBytes(bytes, n);
+                m_length = m_cursor;
+                return *this;
+            }
+        }
+        AddStringDetail(text);
+        return *this;
+    }
     CJXReqBuffer& operator+=(const char* text);
     CJXReqBuffer& operator+=(const std::string& text);
     CJXReqBuffer& operator+=(const QString& text);
@@ -141,7 +165,14 @@ public:
     bool GetDetail(short* value) { return TakeFixed(value); }
     bool GetDetail(int* value) { return TakeFixed(value); }
     bool GetDetail(long long* value) { return TakeFixed(value); }
-    bool GetDetail(double* value);
+    bool GetDetail(double* value)
+    {
+        unsigned long long bits = 0;
+        const bool ok = TakeFixed(&bits);
+        if (value)
+            std::memcpy(value, &bits, 8);
+        return ok;
+    }
     // Same wire forms as their signed counterparts.
     bool GetDetail(unsigned char* value) { return TakeFixed(value); }
     bool GetDetail(unsigned short* value) { return TakeFixed(value); }
@@ -193,13 +224,40 @@ protected:
     // Throws in strict mode; the common tail of every failed read.
     void ReadPastEnd() const;
     void AddLocal8BitForm(const CJXString& text);
+    // The string writer when the text cannot simply be copied in place.
+    void AddStringDetail(const CJXString& text);
+    // Copies n bytes to the cursor and moves it; the caller has made the room.
+    void PlaceBytes(const void* bytes, unsigned int n)
+    {
+        std::memcpy(m_pBuffer + m_cursor, bytes, n);
+        m_cursor += n;
+    }
     // The bytes a reader may take from the cursor: never past the valid bytes nor past the block.
-    unsigned int ReadableBytes() const;
+    unsigned int ReadableBytes() const
+    {
+        if (!m_pBuffer)
+            return 0;
+        const unsigned int end = m_length < m_bufferSize ? m_length : m_bufferSize;
+        return m_cursor < end ? end - m_cursor : 0;
+    }
 
     // Fixed-width values are written in place when this is exactly a CJXReqBuffer and the block
     // has room without growing; everything else goes through the virtual primitive, so a derived
     // buffer still sees every byte and growth stays where AddDetail decides it.
     bool WritesInPlace() const { return typeid(*this) == typeid(CJXReqBuffer); }
+    // The wire form of an unsigned value: little-endian whatever the host is, which on a
+    // little-endian host is the value's own bytes, copied in one move.
+    template <typename U>
+    static void ToWire(U value, unsigned char* out)
+    {
+        static_assert(std::is_unsigned<U>::value, "wire integers are written from their unsigned form");
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        std::memcpy(out, &value, sizeof(U));
+#else
+        for (unsigned int i = 0; i < sizeof(U); ++i)
+            out[i] = static_cast<unsigned char>(static_cast<unsigned long long>(value) >> (8 * i));
+#endif
+    }
     template <typename U>
     CJXReqBuffer& PutFixed(U value);
     template <typename T>
@@ -214,12 +272,9 @@ protected:
 template <typename U>
 inline CJXReqBuffer& CJXReqBuffer::PutFixed(U value)
 {
-    static_assert(std::is_unsigned<U>::value, "wire integers are written from their unsigned form");
     constexpr unsigned int n = sizeof(U);
-    // Wire integers are little-endian whatever the host is.
     unsigned char bytes[n];
-    for (unsigned int i = 0; i < n; ++i)
-        bytes[i] = static_cast<unsigned char>(static_cast<unsigned long long>(value) >> (8 * i));
+    ToWire(value, bytes);
     // A write that would fill the block exactly grows it, as AddDetail does.
     if (m_pBuffer && static_cast<unsigned long long>(m_cursor) + n < m_bufferSize && WritesInPlace()) {
         std::memcpy(m_pBuffer + m_cursor, bytes, n);
@@ -248,10 +303,14 @@ inline bool CJXReqBuffer::TakeFixed(T* value)
         ok = GetDetail(static_cast<void*>(bytes), n);
     }
     if (value) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        std::memcpy(value, bytes, n);
+#else
         unsigned long long v = 0;
         for (unsigned int i = 0; i < n; ++i)
             v |= static_cast<unsigned long long>(bytes[i]) << (8 * i);
         *value = static_cast<T>(v);
+#endif
     }
     return ok;
 }

@@ -263,7 +263,7 @@ bool CJXString::Alloc(unsigned int n) { return CJXBuffer::Alloc(n); }
 
 // ---------------------------------------------------------------- cache
 
-void CJXString::DiscardCache() const
+void CJXString::DropCache() const
 {
     m_flags &= static_cast<unsigned short>(~kCacheMask);
     delete m_pCache;
@@ -387,12 +387,6 @@ void CJXString::SetFromUTF8WithLength(const unsigned char* text, unsigned int n)
     }
     m_pBuffer[n] = 0;
     m_length = n;
-}
-
-bool CJXString::Overlaps(const void* p) const
-{
-    const unsigned char* b = static_cast<const unsigned char*>(p);
-    return m_pBuffer && b >= m_pBuffer && b < m_pBuffer + m_bufferSize;
 }
 
 void CJXString::SetFromLatin1(const char* text)

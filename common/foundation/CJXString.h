@@ -399,7 +399,13 @@ protected:
     void BlockReplaced() override;
     // Length = the bytes before the block's first NUL; a block without one grows by a terminator.
     void TakeLengthFromBlock();
-    void DiscardCache() const;
+    // Every setter starts here, and mostly nothing is cached.
+    void DiscardCache() const
+    {
+        if (m_pCache || (m_flags & kCacheMask))
+            DropCache();
+    }
+    void DropCache() const;
     // Takes bytes of undeclared encoding by the fixed rule: UTF-8, else Windows-1252, else Latin-1.
     void SetFromUndeclared(const char* text, unsigned int n);
     CJXBuffer* CacheBuffer(unsigned short form, unsigned int size) const;
@@ -407,7 +413,11 @@ protected:
     void SetResult(const std::string& bytes);
     void AppendBytes(const unsigned char* bytes, unsigned int n);
     void InsertBytes(const unsigned char* text, unsigned int pos, bool toCharStart);
-    bool Overlaps(const void* p) const;
+    bool Overlaps(const void* p) const
+    {
+        const unsigned char* b = static_cast<const unsigned char*>(p);
+        return m_pBuffer && b >= m_pBuffer && b < m_pBuffer + m_bufferSize;
+    }
     // Replaces count bytes at pos (both clipped to the text) by n bytes.
     void ReplaceBytes(unsigned int pos, unsigned int count, const char* bytes, unsigned int n);
 
