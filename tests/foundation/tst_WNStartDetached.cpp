@@ -24,7 +24,11 @@ out=$1
 shift
 {
   for a in "$@"; do echo "arg=[$a]"; done
-  grep -E '^(SigIgn|SigBlk):' /proc/$$/status
+  # Read by the shell itself: a child reading the shell's status may catch it between blocking
+  # every signal and waiting for that child, which is the shell's doing, not the starter's.
+  while IFS= read -r line; do
+    case $line in SigIgn:*|SigBlk:*) echo "$line";; esac
+  done < /proc/$$/status
   set -- $(cut -d' ' -f5,6 /proc/$$/stat)
   if [ "$2" = "$$" ]; then echo "session=leader"; else echo "session=member"; fi
   if [ "$2" = "$JX_DETACH_CALLER_SESSION" ]; then echo "session=the caller's"; else echo "session=new"; fi
@@ -83,7 +87,8 @@ TEST_F(DetachedStartTest, StartsTheProgramAsQtsDetachedStartDoes)
     ASSERT_TRUE(QProcess::startDetached(m_probe, QStringList{qts} + words));
     const QByteArray report = WaitForReport(ours);
     ASSERT_FALSE(report.isEmpty()) << "the program did not run";
-    EXPECT_EQ(report, WaitForReport(qts));
+    const QByteArray theirs = WaitForReport(qts);
+    EXPECT_EQ(report, theirs) << "ours:\n" << report.constData() << "Qt's:\n" << theirs.constData();
     EXPECT_TRUE(report.contains("arg=[https://host.test/a b?c=\"d\"]\narg=[]\narg=[  ]\n"));
     EXPECT_TRUE(report.contains("session=member\nsession=new\ngroup=the session's\nparent=other\n"));
     EXPECT_TRUE(report.contains("cwd=" + QDir::currentPath().toUtf8() + "\nmark=marked\n"));
