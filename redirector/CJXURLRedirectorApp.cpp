@@ -38,6 +38,10 @@ const char kMailboxWriteFailed[] = "Could not write to the shared memory segment
 const char kClientStartFailed[] = "Could not start the native client at: %0\n%1";
 const char kHyperlinkParseFailed[] = "There was an error parsing the hyperlink.";
 const char kBrowserStartFailed[] = "The browser could not be launched to handle the requested Web page.";
+// The command links: what they ask for is done without a server.
+const char kConfigLink[] = "jxstudio://config";
+const char kPrintVersionLink[] = "jxstudio://print_version";
+const char kPrintDebugLink[] = "jxstudio://print_debug";
 // The client type this program announces in the connect request.
 const unsigned short kRedirectorClientType = 35;
 // Link text the mailbox has room for, its NUL included.
@@ -106,10 +110,28 @@ void CJXURLRedirectorApp::ExtractArgumentsFromCommandLine(int& argc, char** argv
         m_link = CJXString(argv[1]);
 }
 
+bool CJXURLRedirectorApp::LinkMatchesCommand(const CJXString& link, const QString& commandLink)
+{
+    const QString text = ToQString(link);
+    return text == commandLink || text == commandLink + QLatin1Char('/');
+}
+
 bool CJXURLRedirectorApp::BrowserIndHLinkMatch(const QString& commandLink) const
 {
-    const QString link = ToQString(m_link);
-    return link == commandLink || link == commandLink + QLatin1Char('/');
+    return LinkMatchesCommand(m_link, commandLink);
+}
+
+bool CJXURLRedirectorApp::WillAskServer(int argc, char** argv)
+{
+    if (argc < 2 || argv == nullptr || argv[1] == nullptr)
+        return false;
+    const CJXString link(argv[1]);
+    for (const char* command : {kConfigLink, kPrintVersionLink, kPrintDebugLink})
+        if (LinkMatchesCommand(link, QString::fromLatin1(command)))
+            return false;
+    CJXRUserPrefs prefs;
+    prefs.InitFromReg();
+    return prefs.GetLinkOpenPref() == CJXRUserPrefs::kOpenPrefWebBrowser && prefs.HasValidBrowserPath();
 }
 
 QString CJXURLRedirectorApp::GetAppName() const
@@ -152,15 +174,15 @@ void CJXURLRedirectorApp::DisplayErrorToUser(const QString& text) const
 
 void CJXURLRedirectorApp::HandleHLink()
 {
-    if (BrowserIndHLinkMatch(QStringLiteral("jxstudio://config"))) {
+    if (BrowserIndHLinkMatch(QString::fromLatin1(kConfigLink))) {
         DisplayConfiguration(true);
         return;
     }
-    if (BrowserIndHLinkMatch(QStringLiteral("jxstudio://print_version"))) {
+    if (BrowserIndHLinkMatch(QString::fromLatin1(kPrintVersionLink))) {
         DisplayVersionInfo();
         return;
     }
-    if (BrowserIndHLinkMatch(QStringLiteral("jxstudio://print_debug"))) {
+    if (BrowserIndHLinkMatch(QString::fromLatin1(kPrintDebugLink))) {
         DisplayDebugInfo();
         return;
     }

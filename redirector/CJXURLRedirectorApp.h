@@ -26,6 +26,11 @@ public:
     void SetAppIcon();
 
     bool BrowserIndHLinkMatch(const QString& commandLink) const;
+    // Whether this command line takes the web road as far as asking the link's server: a link
+    // that is none of the command links, and preferences that choose the web browser. Read before
+    // the application object exists, to start the cipher library early; the answer decides nothing
+    // else, and the application reads the preferences again itself.
+    static bool WillAskServer(int argc, char** argv);
     QString GetAppName() const;
     void GetVersionStr(QString& out);
     void DisplayVersionInfo();
@@ -52,6 +57,7 @@ public:
     static void SetPluginLibraryPaths();
 
 private:
+    static bool LinkMatchesCommand(const CJXString& link, const QString& commandLink);
     // The native road: hand the link to a running client, or start one.
     void HandleNativeClientLink();
 

@@ -4,6 +4,7 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <climits>
 
@@ -56,6 +57,13 @@ bool RunKeyStream(EVP_CIPHER_CTX* context, unsigned char* bytes, unsigned int n,
     }
     return true;
 }
+}
+
+void CWNCrypt_AES256::PrepareLibrary()
+{
+    CachedAlgorithms();
+    // Seeds the shared generator that key pairs and random keys are drawn from; no bytes are taken.
+    RAND_status();
 }
 
 CWNCrypt_AES256::CWNCrypt_AES256()

@@ -24,6 +24,11 @@ public:
     bool StartDecryptStream() override;
     bool DecryptStreamPiece(unsigned char* bytes, unsigned int n) override;
 
+    // The library's costly first steps of a process's first encrypted connection (about 2 ms): its
+    // algorithm tables for the cipher and digest, and the seeding of its random generator. Safe on
+    // any thread and at the same time as a connection; later calls find everything done.
+    static void PrepareLibrary();
+
 private:
     // One direction's context and whether a buffer's key stream is open on it for further pieces.
     struct Direction

@@ -1,5 +1,6 @@
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include "CWNCrypt_Base.h"
+#include "StCryptoLibraryWarmUp.h"
 #include "JXTestCipher.h"
 #include "WNCryptConstants.h"
 
@@ -656,4 +657,26 @@ TEST(CWNAutoPtr, DeletesOnlyWhatItOwns)
         CWNAutoPtr<Counted> borrowing(&kept, false);
     }
     EXPECT_EQ(2, deaths); // the owned one, then the stack object itself
+}
+
+TEST(CWNCryptPrepareLibrary, WarmUpOnAnotherThreadWhileEncryptingGivesTheLibrarysBytes)
+{
+    // The first fetch of the algorithms may run on the warm-up thread and on this one at once.
+    const Bytes key = {0x78, 0x56, 0x34, 0x12};
+    const Bytes plain = Pattern(1237, 5);
+    const Bytes expected = RawOpenSSLTransform(key, plain, true);
+    for (const bool start : {true, false})
+    {
+        SCOPED_TRACE(start ? "started" : "not started");
+        StCryptoLibraryWarmUp warmUp(start);
+        EXPECT_EQ(start, warmUp.IsStarted());
+        auto cipher = NewCipher();
+        SetKeyBytes(*cipher, key);
+        CJXBuffer buffer;
+        Fill(buffer, plain);
+        ASSERT_TRUE(cipher->EncryptBuffer(buffer, 0, false));
+        EXPECT_EQ(expected, ToBytes(buffer));
+    }
+    CWNCrypt_AES256::PrepareLibrary();
+    EXPECT_EQ(1, RAND_status());
 }

@@ -269,3 +269,43 @@ TEST(ApplicationDirectory, MissingFileGivesAnEmptyDirectoryAndCreatesNothing)
     EXPECT_EQ(out.GetLength(), 0u);
     EXPECT_FALSE(QFile::exists(QString::fromLocal8Bit(path)));
 }
+
+TEST_F(RedirectorAppTest, WillAskServerOnlyForAServerLinkOnTheWebRoad)
+{
+    // Only the answer to "start the cipher library early?": a wrong yes costs a little work, a wrong
+    // no a little time, so the rows pin both ways.
+    const QByteArray browser = QFile::encodeName(m_home.path() + QStringLiteral("/browser"));
+    {
+        QFile file(QString::fromLocal8Bit(browser));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    struct Row { const char* name; const char* prefs; const char* link; bool asks; };
+    const std::string web = "openpref:2\nbrowserloc:" + browser.toStdString() + "\n";
+    const std::string native = "openpref:1\nclientloc:" + browser.toStdString() + "\n";
+    const std::string missingBrowser = "openpref:2\nbrowserloc:" + browser.toStdString() + ".gone\n";
+    const Row rows[] = {
+        {"web road", web.c_str(), "jxstudio://127.0.0.1:5000//Project/dfct?recordID=42", true},
+        {"web road, any text", web.c_str(), "not a link", true},
+        {"configuration link", web.c_str(), "jxstudio://config", false},
+        {"configuration link with slash", web.c_str(), "jxstudio://config/", false},
+        {"version link", web.c_str(), "jxstudio://print_version", false},
+        {"debug link", web.c_str(), "jxstudio://print_debug/", false},
+        {"native road", native.c_str(), "jxstudio://127.0.0.1:5000//Project/dfct?recordID=42", false},
+        {"road not chosen", "", "jxstudio://127.0.0.1:5000//Project/dfct?recordID=42", false},
+        {"browser missing", missingBrowser.c_str(), "jxstudio://127.0.0.1:5000//Project/dfct?recordID=42", false},
+        {"no link", web.c_str(), nullptr, false},
+    };
+    ASSERT_TRUE(QDir(m_home.path()).mkpath(QStringLiteral(".wendmar")));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile prefs(m_home.path() + QStringLiteral("/.wendmar/jxurlredirector.conf"));
+        ASSERT_TRUE(prefs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        prefs.write(row.prefs);
+        prefs.close();
+        std::vector<std::string> words;
+        if (row.link != nullptr)
+            words.push_back(row.link);
+        JXTest::CJXTestCommandLine commandLine(words);
+        EXPECT_EQ(CJXURLRedirectorApp::WillAskServer(commandLine.Argc(), commandLine.Argv()), row.asks);
+    }
+}
