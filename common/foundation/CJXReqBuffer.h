@@ -258,6 +258,21 @@ protected:
             out[i] = static_cast<unsigned char>(static_cast<unsigned long long>(value) >> (8 * i));
 #endif
     }
+    // The value back from its wire form.
+    template <typename T>
+    static T FromWire(const unsigned char* in)
+    {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        T value;
+        std::memcpy(&value, in, sizeof(T));
+        return value;
+#else
+        unsigned long long v = 0;
+        for (unsigned int i = 0; i < sizeof(T); ++i)
+            v |= static_cast<unsigned long long>(in[i]) << (8 * i);
+        return static_cast<T>(v);
+#endif
+    }
     template <typename U>
     CJXReqBuffer& PutFixed(U value);
     template <typename T>
@@ -302,15 +317,7 @@ inline bool CJXReqBuffer::TakeFixed(T* value)
         // Zeroes the bytes and throws in strict mode, before the target is touched.
         ok = GetDetail(static_cast<void*>(bytes), n);
     }
-    if (value) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        std::memcpy(value, bytes, n);
-#else
-        unsigned long long v = 0;
-        for (unsigned int i = 0; i < n; ++i)
-            v |= static_cast<unsigned long long>(bytes[i]) << (8 * i);
-        *value = static_cast<T>(v);
-#endif
-    }
+    if (value)
+        *value = FromWire<T>(bytes);
     return ok;
 }
