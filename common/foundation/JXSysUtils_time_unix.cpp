@@ -2,26 +2,20 @@
 
 #include "JXSysUtilsPrivate.h"
 #include "WNDateTime.h"
+#include "WNDateTimePrivate.h"
 
-#include <cmath>
 #include <ctime>
 #include <sys/stat.h>
 #include <utime.h>
 
 using JXSysUtilsPrivate::PathBytes;
 
-namespace {
-
-constexpr double kUnixEpochSeconds = CWNBaseDateTime::kUnixEpochValue;
-
-}  // namespace
-
 bool jx_stat_getmodifiedtime(const CJXString& path, CWNBaseDateTime& when)
 {
     struct stat64 info;
     if (!jx_access(path, 'r', &info))
         return false;
-    when.SetBaseDateTimeFromDouble(static_cast<double>(info.st_mtime) + kUnixEpochSeconds);
+    when.SetBaseDateTimeFromDouble(static_cast<double>(info.st_mtime) + CWNBaseDateTime::kUnixEpochValue);
     return true;
 }
 
@@ -30,7 +24,7 @@ bool jx_lstat_getmodifiedtime(const CJXString& path, CWNBaseDateTime& when)
     struct stat64 info;
     if (::lstat64(PathBytes(path), &info) != 0)
         return false;
-    when.SetBaseDateTimeFromDouble(static_cast<double>(info.st_mtime) + kUnixEpochSeconds);
+    when.SetBaseDateTimeFromDouble(static_cast<double>(info.st_mtime) + CWNBaseDateTime::kUnixEpochValue);
     return true;
 }
 
@@ -40,7 +34,7 @@ bool jx_stat_setmodifiedtime(const CJXString& path, const CWNBaseDateTime& when)
         return false;
     // time_t has 64 bits: times before 1970 and after 2106 are set as they are, not as a 32-bit count.
     struct utimbuf times;
-    times.actime = static_cast<time_t>(std::floor(when.GetBaseDateTimeAsDouble() - kUnixEpochSeconds));
+    times.actime = WNDateTimePrivate::UnixSecondsOf(when.GetBaseDateTimeAsDouble());
     times.modtime = times.actime;
     return ::utime(PathBytes(path), &times) == 0;
 }

@@ -147,7 +147,8 @@ int EndOfQuotedLiteralAfter(const QString& format, int position)
     return position;
 }
 
-// Every zone field ("t") outside quotes written as the given name, quoted; no name: the field goes.
+// Every zone field ("t") outside quotes written as the given name, quoted; no name: the zone field is
+// removed as RemoveTimeZoneFromQtTimeFormat removes it.
 QString WithZoneName(QString format, const QString& zone)
 {
     if (zone.isEmpty()) {
@@ -462,13 +463,12 @@ void CWNDateTime::GetShortTimeGMTInLocale(CJXString& text, const QLocale& locale
 void CWNDateTime::GetInternationalDateLocalInLocale(CJXString& text, bool date, bool time, bool longForm,
                                                     bool seconds, const QLocale& locale) const
 {
-    CWNDateTime local;
-    ConvertGMTDateTimeToLocal(local);
     // A local reading is labelled with the local zone's own name (EST, IST, ...), never as UTC.
-    int offset = 0;
+    CWNDateTime local;
     std::string abbreviation;
     QString zone;
-    if (local.IsDateTimeSet() && WNDateTimePrivate::LocalOffsetAt(m_value, offset, &abbreviation))
+    WNDateTimePrivate::LocalReadingOf(*this, local, &abbreviation);
+    if (local.IsDateTimeSet())
         zone = QString::fromLocal8Bit(abbreviation.c_str());
     FormatInLocale(local, text, date, time, longForm, seconds, locale, &zone);
 }

@@ -450,7 +450,7 @@ bool CWNDateTime::ReadTypedDateTime(const CJXString& text, bool& carriesZone)
     int second = 0;
     if (!timeTokens.empty()) {
         const std::string& last = timeTokens.back();
-        const char marker = StartsWithLetter(last.c_str()) ? DayHalfMarker(last) : 0;
+        const char marker = DayHalfMarker(last);
         const size_t count = timeTokens.size();
         if ((marker && count == 1) || count > kMaxTimeTokens
             || (count == kMaxTimeTokens && !StartsWithLetter(last.c_str()))
@@ -528,10 +528,10 @@ bool CWNDateTime::SetDateTimeGMTInLocale(const CJXString& text, const QLocale& l
         AddSecondsIfNecessaryToQtTimeFormat(pattern);
     else
         RemoveSecondsFromQtTimeFormat(pattern);
-    const QString windowPattern = pattern;
     const QString input = ToQString(text);
 
-    QDateTime value = ReadDateTimeInLocale(locale, input, pattern);
+    const QDateTime firstRead = ReadDateTimeInLocale(locale, input, pattern);
+    QDateTime value = firstRead;
     // The text is rewritten for the pattern it is parsed with, seconds added or removed.
     const std::unique_ptr<CWNDateTimeFormat> format = CWNDateTimeFormat::CreateDateTimeFormat(pattern);
     if (!format)
@@ -559,6 +559,6 @@ bool CWNDateTime::SetDateTimeGMTInLocale(const CJXString& text, const QLocale& l
     EnsureFullYearForQtDateFormat(fullYearPattern);
     bool result = SetFromGMTQDateTime(ReadDateTimeInLocale(locale, input, fullYearPattern), false);
     if (twoDigitYear && !(result && GetBaseYearGMT() > 99))
-        result = SetFromGMTQDateTime(ReadDateTimeInLocale(locale, input, windowPattern), true);
+        result = SetFromGMTQDateTime(firstRead, true);
     return result;
 }

@@ -239,7 +239,15 @@ bool CWNDateTime::GetDateTimeSoapFormatGMT(CJXString& text) const
 bool CWNDateTime::GetDateTimeSoapFormatLocal(CJXString& text) const
 {
     CWNDateTime local;
-    const int difference = ConvertGMTDateTimeToLocal(local);
+    const int exact = ConvertGMTDateTimeToLocal(local);
+    // "+hh:mm" holds no seconds, which a local mean time before the time zones has (New York's
+    // -04:56:02): the clock written is GMT moved by the offset rounded to the minute, so the text names
+    // its own instant. Today's zones give the same text either way.
+    const int difference = (exact >= 0 ? exact + 30 : exact - 30) / 60 * 60;
+    if (difference != exact && local.IsDateTimeSet()) {
+        local.SetBaseDateTime(*this);
+        local.IncrementByUnits(static_cast<double>(difference), 1.0);
+    }
     JXtmStruct tm;
     const bool set = local.ConvertToJXTmStructGMT(tm);
     // Hours and minutes of the offset, so that a zone such as +05:30 reads back to the same instant.

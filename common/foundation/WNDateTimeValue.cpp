@@ -19,30 +19,43 @@ constexpr double kSecondsPerMinute = 60.0;
 // One item on the wire: the is-set byte and the eight-byte number.
 constexpr unsigned int kDateTimeWireSize = 9;
 
-// Whole seconds since the Unix epoch, rounded down; time_t has 64 bits, so every value fits.
-time_t UnixSecondsOf(double value)
+} // namespace
+
+time_t WNDateTimePrivate::UnixSecondsOf(double value)
 {
     return static_cast<time_t>(std::floor(value - CWNBaseDateTime::kUnixEpochValue));
 }
-
-} // namespace
 
 bool WNDateTimePrivate::LocalOffsetAt(double gmtValue, int& offsetSeconds, std::string* abbreviation)
 {
     offsetSeconds = 0;
     if (!(gmtValue >= 0.0) || !(gmtValue <= CWNBaseDateTime::kUpperBoundValue + 1.0))
         return false;
-    const time_t t = UnixSecondsOf(gmtValue);
+    const time_t t = WNDateTimePrivate::UnixSecondsOf(gmtValue);
     // localtime_r need not look at the zone setting again; tzset makes it follow the current one.
     tzset();
     struct tm parts;
     if (!localtime_r(&t, &parts))
         return false;
-    // Taken before timegm, which rewrites the broken-down time as GMT.
     if (abbreviation)
         *abbreviation = parts.tm_zone ? parts.tm_zone : "";
-    offsetSeconds = static_cast<int>(timegm(&parts) - t);
+    offsetSeconds = static_cast<int>(parts.tm_gmtoff);
     return true;
+}
+
+int WNDateTimePrivate::LocalReadingOf(const CWNDateTime& gmt, CWNDateTime& local, std::string* abbreviation)
+{
+    local.UnsetDateTime();
+    int offset = 0;
+    if (!gmt.IsDateTimeSet() || !LocalOffsetAt(gmt.GetBaseDateTimeAsDouble(), offset, abbreviation))
+        return 0;
+    local.SetBaseDateTime(gmt);
+    local.IncrementByUnits(static_cast<double>(offset), 1.0);
+    if (!local.IsDateTimeSet()) {
+        local.UnsetDateTime();
+        return 0;
+    }
+    return offset;
 }
 
 // ---- construction and setting ----
@@ -192,7 +205,7 @@ void CWNDateTime::SetGMTDateTimeFromLocal(const CWNDateTime& localValueIn)
         return;
     }
     const double localValue = local.GetBaseDateTimeAsDouble();
-    const time_t t = UnixSecondsOf(localValue);
+    const time_t t = WNDateTimePrivate::UnixSecondsOf(localValue);
     struct tm parts;
     if (gmtime_r(&t, &parts)) {
         parts.tm_isdst = -1;
@@ -205,11 +218,8 @@ void CWNDateTime::SetGMTDateTimeFromLocal(const CWNDateTime& localValueIn)
             return;
         }
     }
-    // The offset of the local reading taken as GMT: off only within hours of a daylight-saving change.
-    CWNDateTime converted;
-    const int offset = local.ConvertGMTDateTimeToLocal(converted);
-    SetBaseDateTime(local);
-    IncrementByUnits(-static_cast<double>(offset), 1.0);
+    // With a 64-bit time_t the C library breaks down every calendar value; should it not, no guess.
+    UnsetDateTime();
 }
 
 void CWNDateTime::SetGMTDateTimeFromLocal(const CWNDate& local) { SetGMTDateTimeFromLocal(CWNDateTime(local)); }
@@ -225,18 +235,8 @@ void CWNDateTime::ClearTimePortion() { RemoveTimeBySettingToMidnightGMT(); }
 
 int CWNDateTime::ConvertGMTDateTimeToLocal(CWNDateTime& local) const
 {
-    const CWNDateTime gmt(*this);
-    local.UnsetDateTime();
-    int offset = 0;
-    if (!gmt.IsDateTimeSet() || !WNDateTimePrivate::LocalOffsetAt(gmt.m_value, offset))
-        return 0;
-    local.SetBaseDateTime(gmt);
-    local.IncrementByUnits(static_cast<double>(offset), 1.0);
-    if (!local.IsDateTimeSet()) {
-        local.UnsetDateTime();
-        return 0;
-    }
-    return offset;
+    // A copy: local may be this object.
+    return WNDateTimePrivate::LocalReadingOf(CWNDateTime(*this), local);
 }
 
 void CWNDateTime::GetDateTimeLocal(CWNDateTime& local) const { ConvertGMTDateTimeToLocal(local); }

@@ -128,6 +128,22 @@ TEST(WNDateTimeText, LocalSoapFormInKolkata)
     EXPECT_EQ(Bytes(text), "2063-10-28T13:55:05+05:30");
 }
 
+TEST(WNDateTimeText, LocalSoapFormOfAnOffsetWithSeconds)
+{
+    if (!JXDateTest::HasZoneFile("America/New_York"))
+        GTEST_SKIP() << "time zone America/New_York is not installed (tzdata)";
+    StTimeZone zone("America/New_York");
+    // Python: the zone's offset on that day is -4:56:02 (local mean time); the text can only say -04:56,
+    // so the clock written is datetime(1850, 6, 1, 12, tzinfo=timezone.utc) - timedelta(hours=4, minutes=56).
+    const CWNDateTime noon(1850, 6, 1, 12, 0, 0);
+    CJXString text;
+    EXPECT_TRUE(noon.GetDateTimeSoapFormatLocal(text));
+    EXPECT_EQ(Bytes(text), "1850-06-01T07:04:00-04:56");
+    CWNDateTime back;
+    EXPECT_TRUE(back.SetDateTimeFromSoap(text));
+    EXPECT_EQ(back.GetBaseDateTimeAsDouble(), noon.GetBaseDateTimeAsDouble()) << "reads back to the same instant";
+}
+
 TEST(WNDateTimeText, DateWriters)
 {
     const CWNDate date(2024, 3, 5);
