@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -198,6 +197,21 @@ private:
     unsigned int m_length;
 };
 
+// Where the server part of a link that starts at pos ends: at its "//", or at its first "/" when it has
+// none; -1 when it has neither. The separator's length goes to separatorLength when asked for.
+long ServerPartEnd(const LinkBytes& bytes, unsigned int pos, unsigned int* separatorLength = nullptr)
+{
+    long end = bytes.Find("//", pos);
+    unsigned int length = 2;
+    if (end < 0) {
+        end = bytes.Find('/', pos);
+        length = 1;
+    }
+    if (separatorLength)
+        *separatorLength = length;
+    return end;
+}
+
 CJXString Decoded(const CJXString& piece)
 {
     CJXString out;
@@ -277,14 +291,10 @@ bool IsTaskBoardGrouping(unsigned int value)
 bool CJXHyperlink::ReadParameterNumber(const CJXString& value, unsigned int& number)
 {
     number = 0;
-    const auto* bytes = reinterpret_cast<const char*>(value.GetBufferPtr());
-    if (!bytes || value.GetLength() == 0)
-        return true;
-    errno = 0;
-    const long long read = std::strtoll(bytes, nullptr, 10);
-    // A negative number wraps as a signed 32-bit one would; beyond 32 bits either way it is refused, not
-    // wrapped into another record.
-    if (errno == ERANGE || read > static_cast<long long>(UINT32_MAX) || read < static_cast<long long>(INT32_MIN))
+    const long long read = value.AtoI64();
+    // A negative number wraps as a signed 32-bit one would; beyond 32 bits either way (an overflow reads
+    // as the largest or smallest 64-bit number) it is refused, not wrapped into another record.
+    if (read > static_cast<long long>(UINT32_MAX) || read < static_cast<long long>(INT32_MIN))
         return false;
     number = static_cast<unsigned int>(read);
     return true;
@@ -414,9 +424,7 @@ bool CJXHyperlink::Parse_LoginInfo(const CJXString& link, unsigned int& pos, CJX
 {
     const LinkBytes bytes(link);
     // Only a "@" before the end of the server part ends a login: one in the path or query is data.
-    long serverEnd = bytes.Find("//", pos);
-    if (serverEnd < 0)
-        serverEnd = bytes.Find('/', pos);
+    const long serverEnd = ServerPartEnd(bytes, pos);
     const long at = bytes.Find('@', pos);
     if (at < 0 || (serverEnd >= 0 && at > serverEnd))
         return true;
@@ -437,12 +445,8 @@ bool CJXHyperlink::Parse_ServerInfo(const CJXString& link, eLinkType kind, unsig
                                     int& port, CJXString& error)
 {
     const LinkBytes bytes(link);
-    long end = bytes.Find("//", pos);
-    unsigned int separatorLength = 2;
-    if (end < 0) {
-        end = bytes.Find('/', pos);
-        separatorLength = 1;
-    }
+    unsigned int separatorLength = 0;
+    const long end = ServerPartEnd(bytes, pos, &separatorLength);
     if (end < 0) {
         SetErrorWithSyntax(error, kMsgServerSyntax);
         return false;

@@ -15,7 +15,7 @@ CJXLinkHandOff::CJXLinkHandOff(CJXQtSharedMem& mailbox)
 bool CJXLinkHandOff::MayWriteOver(const CJXQtSharedMem::SlotView& seen, long long seenForMs, int reads,
                                   const QDateTime& now, int clientTimeoutMs)
 {
-    const long long turnMs = static_cast<long long>(clientTimeoutMs) + kAbandonedMarginMs;
+    const long long turnMs = TurnMs(clientTimeoutMs);
     long long watchMs = 0;
     long long stampLimitMs = 0;
     switch (seen.content) {
@@ -46,7 +46,7 @@ bool CJXLinkHandOff::Post(const QString& link)
     seenFor.start();
     QString watched;
     int reads = 0;
-    const long long wholeWaitMs = static_cast<long long>(kMaxTurns) * (m_clientTimeoutMs + kAbandonedMarginMs);
+    const long long wholeWaitMs = kMaxTurns * TurnMs(m_clientTimeoutMs);
     for (;;) {
         CJXQtSharedMem::SlotView seen;
         if (!m_mailbox.PeekMem(seen))

@@ -47,6 +47,12 @@ public:
                              const QDateTime& now, int clientTimeoutMs);
 
 private:
+    // One turn: a client time-out and the margin.
+    static long long TurnMs(int clientTimeoutMs)
+    {
+        return static_cast<long long>(clientTimeoutMs) + kAbandonedMarginMs;
+    }
+
     CJXQtSharedMem& m_mailbox;
     int m_clientTimeoutMs;
     QString m_posted;

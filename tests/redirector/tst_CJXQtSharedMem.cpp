@@ -428,23 +428,26 @@ private:
     void* m_data;
 };
 
-int IdUnderKey(const QString& key)
+// The System V key Qt derives from a mailbox key.
+key_t SystemKeyOf(const QString& key)
 {
     QSharedMemory probe(key);
-    const key_t systemKey = ftok(QFile::encodeName(probe.nativeKey()).constData(), 'Q');
-    return shmget(systemKey, 0, 0);
+    return ftok(QFile::encodeName(probe.nativeKey()).constData(), 'Q');
+}
+
+int IdUnderKey(const QString& key)
+{
+    return shmget(SystemKeyOf(key), 0, 0);
 }
 
 // Takes the key away from the segment it names and gives it to a fresh segment of the same size; the
 // old segment lives on while anyone has it attached.
-int ReplaceSegmentUnderKey(const QString& key)
+int ReplaceSegmentUnderKey(const QString& key, int size)
 {
-    QSharedMemory probe(key);
-    const key_t systemKey = ftok(QFile::encodeName(probe.nativeKey()).constData(), 'Q');
-    const int old = shmget(systemKey, 0, 0);
+    const int old = IdUnderKey(key);
     if (old == -1 || shmctl(old, IPC_RMID, nullptr) != 0)
         return -1;
-    return shmget(systemKey, 4113, IPC_CREAT | IPC_EXCL | 0600);
+    return shmget(SystemKeyOf(key), size, IPC_CREAT | IPC_EXCL | 0600);
 }
 
 bool HandTo(int id, uid_t uid)
@@ -475,7 +478,7 @@ TEST_F(SharedMemTest, AttachedSegmentIdIsTheSegmentMappedHereEvenWhenTheKeyNames
     ASSERT_TRUE(m_writer.WriteMem(QStringLiteral("first")));
     EXPECT_TRUE(mapped.Text().endsWith("first"));
 
-    const int replacement = ReplaceSegmentUnderKey(m_key);
+    const int replacement = ReplaceSegmentUnderKey(m_key, kRoom + CJXQtSharedMem::kStampLength);
     ASSERT_NE(replacement, -1);
     EXPECT_EQ(m_writer.AttachedSegmentId(), attached) << "the key no longer names what is attached";
     MappedById other(replacement);
@@ -501,7 +504,7 @@ TEST_F(SharedMemTest, OwnerCheckFollowsTheAttachedSegmentNotTheKey)
         ASSERT_TRUE(mailbox.CreateIfNeeded(kRoom));
         ASSERT_TRUE(mailbox.WriteMem(QStringLiteral("jxstudio://u:secret@h:1//p/home")));
         const int attached = mailbox.AttachedSegmentId();
-        const int replacement = ReplaceSegmentUnderKey(key);
+        const int replacement = ReplaceSegmentUnderKey(key, kRoom + CJXQtSharedMem::kStampLength);
         ASSERT_NE(replacement, -1);
         MappedById keep(replacement);  // so that detaching under this key leaves it to the test
         if (!row.attachedIsOurs) {
