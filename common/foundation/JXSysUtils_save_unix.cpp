@@ -27,7 +27,8 @@ bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The six characters behind "<name>." that a beside-file carries. Ours always mix a digit with both
-// cases, which a word such as "backup" or "BACKUP" never does, so such a file is never taken for one.
+// cases, which a word ("backup", "Backup") or a date ("202401") never does, so such a file is never
+// taken for one.
 bool IsBesideSuffix(const char* suffix)
 {
     if (std::strlen(suffix) != kSuffixLength)
@@ -43,7 +44,7 @@ bool IsBesideSuffix(const char* suffix)
         if (!IsDigit(c) && !IsUpper(c) && !IsLower(c))
             return false;
     }
-    return digit || (upper && lower);
+    return digit && upper && lower;
 }
 
 bool RandomSuffix(std::string& out)
@@ -55,15 +56,8 @@ bool RandomSuffix(std::string& out)
         out.clear();
         for (unsigned char r : random)
             out.push_back(kNameAlphabet[r % (sizeof kNameAlphabet - 1)]);
-        bool digit = false;
-        bool upper = false;
-        bool lower = false;
-        for (char c : out) {
-            digit = digit || IsDigit(c);
-            upper = upper || IsUpper(c);
-            lower = lower || IsLower(c);
-        }
-        if (digit && upper && lower)
+        // Only a name the clean-up would recognise: anything else would be left behind for good.
+        if (IsBesideSuffix(out.c_str()))
             return true;
     }
     return false;

@@ -566,7 +566,8 @@ TEST(CJXRegistrySave, SurvivesAKilledSave)
         if (name.size() == std::string("s.conf.XXXXXX").size() && name.rfind("s.conf.", 0) == 0)
             litter.push_back(name);
     EXPECT_EQ(litter.size(), 1u) << "the killed save left its beside-file";
-    const std::vector<std::string> others = {"other.conf.Ab12Cd", "s.conf.backup", "s.conf.BACKUP", "s.conf.Ab12Cd7",
+    const std::vector<std::string> others = {"other.conf.Ab12Cd", "s.conf.backup", "s.conf.BACKUP", "s.conf.Backup",
+                                             "s.conf.202401", "s.conf.ab12cd", "s.conf.AB12CD", "s.conf.Ab12Cd7",
                                              "s.confAb12Cd"};
     for (const std::string& name : others)
         WriteFile(dir / name, "not litter");
