@@ -10,7 +10,6 @@ namespace
 {
 constexpr uint32_t kRecordIdSize = 4;
 constexpr uint32_t kNoRecord = 0xFFFFFFFFu;
-
 } // namespace
 
 // ---- database list ----

@@ -241,7 +241,7 @@ void CJXReqBuffer::AddDetailWithLen(const void* data, unsigned int n)
     const unsigned long long end = static_cast<unsigned long long>(m_cursor) + n + 4;
     if (end >= m_bufferSize)
         GrowByBlock(end, m_growthBlock);
-    StoreLE(m_pBuffer + m_cursor, n, 4);
+    ToWire(n, m_pBuffer + m_cursor);
     m_cursor += 4;
     // Not the virtual call: a derived buffer must see this write once, as one with a length.
     CJXReqBuffer::AddDetail(data, n);
@@ -251,7 +251,7 @@ bool CJXReqBuffer::SetUIntAt(unsigned int offset, unsigned int value)
 {
     if (!m_pBuffer || offset < kHeaderSize || static_cast<unsigned long long>(offset) + 4 > m_length)
         return false;
-    StoreLE(m_pBuffer + offset, value, 4);
+    ToWire(value, m_pBuffer + offset);
     return true;
 }
 
@@ -381,13 +381,13 @@ bool CJXReqBuffer::GetDetail(void* target, unsigned int n)
 
 bool CJXReqBuffer::GetDetail(CJXString& text)
 {
-    const unsigned int left = ReadableBytes();
+    const unsigned int left = GetBytesLeft();
     if (left < 4) {
         text.Empty();
         ReadPastEnd();
         return false;
     }
-    const unsigned int n = static_cast<unsigned int>(LoadLE(m_pBuffer + m_cursor, 4));
+    const unsigned int n = FromWire<unsigned int>(m_pBuffer + m_cursor);
     m_cursor += 4;
     if (n > left - 4) {
         // The cursor stays behind the length field; nothing is allocated for the claimed size.
@@ -429,7 +429,7 @@ bool CJXReqBuffer::GetDetail(QString& text)
         text = QString();
         return true;
     }
-    if (static_cast<unsigned int>(n) > ReadableBytes()) {
+    if (static_cast<unsigned int>(n) > GetBytesLeft()) {
         text = QString();
         ReadPastEnd();
         return false;

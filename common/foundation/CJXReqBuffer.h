@@ -63,8 +63,7 @@ public:
         // Every string writer and reader asks for the UTF-8 bit, so this stays inline.
         if (!m_pBuffer || m_bufferSize < kHeaderSize)
             return 0;
-        return static_cast<unsigned int>(m_pBuffer[7]) | static_cast<unsigned int>(m_pBuffer[8]) << 8 |
-               static_cast<unsigned int>(m_pBuffer[9]) << 16 | static_cast<unsigned int>(m_pBuffer[10]) << 24;
+        return FromWire<unsigned int>(m_pBuffer + 7);
     }
 
     bool IsResponse() const;
@@ -81,8 +80,13 @@ public:
     unsigned int GetCursor() const { return m_cursor; }
     // A cursor past the valid bytes is put at their end.
     void SetCursor(unsigned int cursor);
-    // Bytes between the cursor and the end of the valid bytes.
-    unsigned int GetBytesLeft() const { return m_cursor < m_length ? m_length - m_cursor : 0; }
+    // Bytes between the cursor and the end of the valid bytes, never past the block: a block shrunk or
+    // freed through the plain-buffer interface takes bytes with it that the length still counts.
+    unsigned int GetBytesLeft() const
+    {
+        const unsigned int end = m_length < m_bufferSize ? m_length : m_bufferSize;
+        return m_pBuffer && m_cursor < end ? end - m_cursor : 0;
+    }
     bool IsStrict() const { return m_strict; }
     // When strict, a read past the end throws an int 0 and strings without the UTF-8 flag are Latin-1.
     void SetStrict(bool strict) { m_strict = strict; }
@@ -231,14 +235,6 @@ protected:
     {
         std::memcpy(m_pBuffer + m_cursor, bytes, n);
         m_cursor += n;
-    }
-    // The bytes a reader may take from the cursor: never past the valid bytes nor past the block.
-    unsigned int ReadableBytes() const
-    {
-        if (!m_pBuffer)
-            return 0;
-        const unsigned int end = m_length < m_bufferSize ? m_length : m_bufferSize;
-        return m_cursor < end ? end - m_cursor : 0;
     }
 
     // Fixed-width values are written in place when this is exactly a CJXReqBuffer and the block

@@ -1,6 +1,7 @@
 #include "CJXString.h"
 
 #include "CJXFile.h"
+#include "JXSysUtilsPrivate.h"
 
 #include <new>
 #include <vector>
@@ -11,7 +12,7 @@ bool CJXString::LoadFromFile(CJXFile& file, bool* convertedFromLocal8Bit, int* b
     if (!file.Open(0x40 | CJXFile::kOpenReadOnly))
         return false;
     const long long fileLength = file.GetLength64();
-    if (fileLength < 0 || fileLength > 0xFFFFFFFELL) {
+    if (fileLength < 0 || static_cast<unsigned long long>(fileLength) > JXSysUtilsPrivate::kLargestTextFile) {
         file.Close();
         return false;
     }

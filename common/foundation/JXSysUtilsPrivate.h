@@ -12,6 +12,9 @@ class CJXString;
 
 namespace JXSysUtilsPrivate {
 
+// The largest text file read into one string: its bytes and a terminator fit a 32-bit size.
+constexpr unsigned long long kLargestTextFile = 0xFFFFFFFEull;
+
 // Closes a descriptor when the scope ends, keeping errno as the failing call left it.
 class StDescriptor
 {

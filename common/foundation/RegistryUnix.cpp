@@ -54,7 +54,6 @@ const char kSystemFolder[] = "/etc/";
 const char kProjectsFolder[] = "/.wendmar/projects/";
 
 constexpr unsigned int kSaveBytesPerPair = 30;
-constexpr size_t kLargestTextFile = 0xFFFFFFFEu;
 
 struct FileTableEntry
 {
@@ -161,8 +160,7 @@ bool ReadSettingsBytes(const std::string& path, std::string& bytes, bool& notReg
             return false;
         if (got == 0)
             return true;
-        // The same bound as any text file the system loads.
-        if (bytes.size() + static_cast<size_t>(got) > kLargestTextFile) {
+        if (bytes.size() + static_cast<size_t>(got) > JXSysUtilsPrivate::kLargestTextFile) {
             errno = EFBIG;
             return false;
         }
