@@ -51,6 +51,29 @@ uint32_t Strlen32(const char* text)
 {
     return text != nullptr ? static_cast<uint32_t>(std::strlen(text)) : 0;
 }
+// The offsets of every occurrence findFrom gives (-1: none at or after that offset), each search
+// starting behind the one before. Replaced one at a time, the next search would start behind the value
+// just inserted; it stops where that would pass the largest offset a search can start at.
+template <typename FindFrom>
+std::vector<uint32_t> OccurrencesToReplace(FindFrom findFrom, uint32_t codeLength, size_t valueLength)
+{
+    const int64_t delta = int64_t(valueLength) - codeLength;
+    std::vector<uint32_t> hits;
+    int64_t from = 0;
+    for (;;)
+    {
+        const int64_t offset = findFrom(from);
+        if (offset < 0)
+            break;
+        const int64_t behindValue = offset + int64_t(hits.size()) * delta + int64_t(valueLength);
+        hits.push_back(static_cast<uint32_t>(offset));
+        if (behindValue > INT32_MAX)
+            break;
+        from = offset + codeLength;
+    }
+    return hits;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -162,9 +185,9 @@ int32_t CCharOffsetCache::NextFieldCodeOffset(const CRecordForm& form, const CJX
     const char* codeText = reinterpret_cast<const char*>(code.GetBufferPtr());
     const uint64_t length = form.GetLength();
     // Only a byte that differs needs the case comparison; most markers are told apart at their first bytes.
+    const bool quickTest = text != nullptr && codeText != nullptr && codeLength >= 2;
     auto quickMismatch = [&](int32_t offset) {
-        if (text == nullptr || codeText == nullptr || codeLength < 2 || offset < 0 ||
-            uint64_t(offset) + codeLength > length)
+        if (!quickTest || offset < 0 || uint64_t(offset) + codeLength > length)
             return false;
         const char a = text[offset + 1];
         const char b = codeText[1];
@@ -206,25 +229,16 @@ uint32_t CCharOffsetCache::ReplaceAllFieldCodes(CRecordForm& form, const CJXStri
     // at a time would move the rest of the text and its offsets for each of them.
     const std::string with(value != nullptr ? value : "");
     const uint32_t codeLength = code.GetLength();
-    const int64_t delta = int64_t(with.size()) - codeLength;
-    std::vector<uint32_t> hits;
     const uint32_t count = m_positions.GetCount();
     const int32_t* offsets = Offsets();
     uint32_t position = 1;
-    for (;;)
-    {
-        const int32_t offset = NextFieldCodeOffset(form, code, position);
-        if (offset < 0)
-            break;
-        // The next search starts behind the inserted value, counted in the text as it will be.
-        const int64_t behindValue = offset + int64_t(hits.size()) * delta + int64_t(with.size());
-        hits.push_back(static_cast<uint32_t>(offset));
-        if (behindValue > INT32_MAX)
-            break;
-        const int64_t from = int64_t(offset) + codeLength;
-        while (position <= count && offsets[position - 1] < from)
-            ++position;
-    }
+    const std::vector<uint32_t> hits = OccurrencesToReplace(
+        [&](int64_t from) {
+            while (position <= count && offsets[position - 1] < from)
+                ++position;
+            return int64_t(NextFieldCodeOffset(form, code, position));
+        },
+        codeLength, with.size());
     if (!hits.empty())
         form.ReplaceAtOffsets(hits, codeLength, with);
     return static_cast<uint32_t>(hits.size());
@@ -520,21 +534,14 @@ int CRecordForm::ReplaceAllNonUnicodeFieldCode(const char* code, const char* val
     // As with field codes: all occurrences first, each search behind the one before, then one rewrite.
     const std::string with(value != nullptr ? value : "");
     const uint32_t codeLength = Strlen32(code);
-    const int64_t delta = int64_t(with.size()) - codeLength;
-    std::vector<uint32_t> hits;
-    int64_t from = 0;
-    while (from <= INT32_MAX)
-    {
-        const char* found = FindNonUnicodeFieldCode(code, static_cast<int>(from), false);
-        if (found == nullptr)
-            break;
-        const uint32_t offset = static_cast<uint32_t>(found - m_buffer);
-        const int64_t behindValue = offset + int64_t(hits.size()) * delta + int64_t(with.size());
-        hits.push_back(offset);
-        if (behindValue > INT32_MAX)
-            break;
-        from = int64_t(offset) + codeLength;
-    }
+    const std::vector<uint32_t> hits = OccurrencesToReplace(
+        [&](int64_t from) {
+            if (from > INT32_MAX)
+                return int64_t(-1);
+            const char* found = FindNonUnicodeFieldCode(code, static_cast<int>(from), false);
+            return found == nullptr ? int64_t(-1) : int64_t(found - m_buffer);
+        },
+        codeLength, with.size());
     if (hits.empty())
         return kRecordFormNotFound;
     ReplaceAtOffsets(hits, codeLength, with);
