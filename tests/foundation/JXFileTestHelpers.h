@@ -7,6 +7,7 @@
 #include "CJXString.h"
 #include "JXUnprivileged.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace JXFileTest {
 
@@ -60,6 +62,16 @@ inline unsigned int ModeOf(const std::string& path)
     if (::stat(path.c_str(), &st) != 0)
         return 0xFFFFFFFFu;
     return st.st_mode & 07777;
+}
+
+// The names in a folder, sorted.
+inline std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 inline bool RunningAsRoot()

@@ -298,15 +298,6 @@ struct stat64 StatOf(const std::string& path)
     return info;
 }
 
-std::vector<std::string> Names(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 }  // namespace
 
 // Who may change a settings file is the kernel's word: a file the user may not write is refused and

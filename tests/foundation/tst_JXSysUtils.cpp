@@ -23,10 +23,8 @@ namespace {
 
 std::set<std::string> Listing(const std::string& dir)
 {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.insert(entry.path().filename().string());
-    return names;
+    const std::vector<std::string> names = Names(dir);
+    return std::set<std::string>(names.begin(), names.end());
 }
 
 }  // namespace
