@@ -4,6 +4,7 @@
 
 #include "CJXReqBuffer.h"
 #include "CJXSocketInd.h"
+#include "CJXSocketIndBytes.h"
 #include "JXSocketConstants.h"
 
 #include <cstddef>
@@ -15,9 +16,7 @@ namespace JXFuzz
 // A file length stated by four input bytes (little-endian), kept below the given bound.
 inline unsigned int StatedLength(const uint8_t* bytes, unsigned int bound)
 {
-    return (static_cast<unsigned int>(bytes[0]) | static_cast<unsigned int>(bytes[1]) << 8 |
-            static_cast<unsigned int>(bytes[2]) << 16 | static_cast<unsigned int>(bytes[3]) << 24) %
-           bound;
+    return JXWireBytes::LoadLE32(bytes) % bound;
 }
 
 // Head, the buffer's bytes and tail, with the buffer's own checksum.

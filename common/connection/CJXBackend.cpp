@@ -335,7 +335,8 @@ bool CJXBackendServer::ReceiveRequest(CJXRequest* request, CJXRequestResponse** 
     SetBusy(true);
     CJXRequest* message = nullptr;
     const unsigned int wait = seconds > 0 ? static_cast<unsigned int>(seconds) : 0u;
-    // The time-out bounds the whole answer, not only each read of it.
+    // The time-out bounds the whole answer, not only each read of it: a file behind the answer and the
+    // server's progress messages count against it too, so a long download needs a long time-out.
     m_pSocket->SetExchangeDeadline(static_cast<long long>(std::time(nullptr)) + wait);
     const bool received = m_pSocket->ReceiveRequest(&message, wait, false, callback);
     m_pSocket->SetExchangeDeadline(0);

@@ -7,7 +7,6 @@
 #include "WNCompression.h"
 
 class CJXFile;
-class CWNCompressor;
 
 // What the stream layer needs of a message that carries a file behind it.
 class IFileTransferRequestResponse

@@ -649,16 +649,8 @@ bool CJXSocketInd::ReceiveBody(CJXReqBuffer& buffer, unsigned int length, unsign
     return true;
 }
 
-CJXRequest* CJXSocketInd::BuildFromBody(CJXReqBuffer& buffer, const CJXSocketWrapperHeadStruct_tag& head,
-                                        bool plain)
+CJXRequest* CJXSocketInd::BuildFromBody(CJXReqBuffer& buffer, const CJXSocketWrapperHeadStruct_tag& head)
 {
-    if (!plain)
-    {
-        // The body is not plain, or only in part: it must not be read as a message.
-        SetErrorWithText(kSocketErrorUnknown, CJXString(kNotDecryptedText));
-        return nullptr;
-    }
-
     if (CWNDecompressor::IsBufferCompressed(buffer))
     {
         CJXBuffer plain;
@@ -750,9 +742,15 @@ bool CJXSocketInd::ReceiveOneMessage(CJXRequest** out, unsigned int timeoutSecon
         SetError(versionByte ? kSocketErrorChecksum : kSocketErrorBufferFormat);
         return false;
     }
+    if (decrypt && !decrypted)
+    {
+        // The body is not plain, or only in part: it must not be read as a message.
+        SetErrorWithText(kSocketErrorUnknown, CJXString(kNotDecryptedText));
+        return false;
+    }
     buffer.LoadBufferFromBuffer(static_cast<const CJXBuffer&>(buffer));
 
-    *out = BuildFromBody(buffer, head, !IsEncrypting() || decrypted);
+    *out = BuildFromBody(buffer, head);
     return *out != nullptr;
 }
 

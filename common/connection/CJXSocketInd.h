@@ -173,7 +173,6 @@ public:
     // Bounds the whole of the receives that follow (a peer that drips bytes or sends progress for ever),
     // beside the inactivity time-out of each read: seconds since the Unix epoch, 0 for no bound.
     void SetExchangeDeadline(long long deadline) { m_exchangeDeadline = deadline; }
-    long long GetExchangeDeadline() const { return m_exchangeDeadline; }
     // The earlier of the exchange deadline and the given one.
     long long BoundByExchangeDeadline(long long deadline) const;
 
@@ -231,7 +230,7 @@ private:
     bool ReceiveBody(CJXReqBuffer& buffer, unsigned int length, unsigned int timeoutSeconds, bool decrypt,
                      bool& decrypted);
     // plain: the body is no longer encrypted.
-    CJXRequest* BuildFromBody(CJXReqBuffer& buffer, const CJXSocketWrapperHeadStruct_tag& head, bool plain);
+    CJXRequest* BuildFromBody(CJXReqBuffer& buffer, const CJXSocketWrapperHeadStruct_tag& head);
     CJXRequest* RunClientHandshake(CJXRequest* response);
     CJXRequest* WrapConnectResponse(CJXRequest* response);
     bool SendFrame(CJXReqBuffer& buffer, const CJXRequest& object, unsigned int checksum);

@@ -442,7 +442,8 @@ long long CJXSocketInd::ReceiveToFile(const IFileTransferRequestResponse& transf
             break;
         }
         received += n;
-        if (writing && IsEncrypting() && m_cipher && !m_cipher->DecryptBuffer(chunk, 0, false))
+        // An encrypted chunk that cannot be decrypted is never written as it came.
+        if (writing && IsEncrypting() && (!m_cipher || !m_cipher->DecryptBuffer(chunk, 0, false)))
             writing = false;
         if (writing)
         {

@@ -143,7 +143,8 @@ public:
 
     unsigned long long GetDecompressedLength() const { return m_decompressedLength; }
     unsigned int GetDecompressedCRC() const { return m_crc; }
-    // Bytes a stream may decode to (the largest this system compresses unless told otherwise).
+    // Bytes a stream may decode to (the largest this system compresses unless told otherwise); unlike
+    // the compressor's limit, 0 admits no byte at all.
     void SetMaxOutput(unsigned long long bytes) { m_maxOutput = bytes; }
     unsigned long long GetMaxOutput() const { return m_maxOutput; }
     // True when the last stream failed because it would have decoded to more than the maximum.

@@ -7,6 +7,7 @@
 #include "CWNCrypt_Base.h"
 #include "JXOfflineSocket.h"
 #include "JXTestCipher.h"
+#include "JXTestStrings.h"
 #include "JXSocketConstants.h"
 #include "WNCompression.h"
 
@@ -21,6 +22,8 @@
 namespace
 {
 using Bytes = std::string;
+// Header, connection id and the length fields of a request's two texts.
+constexpr unsigned int kTwoTextRequestOverhead = CJXReqBuffer::kHeaderSize + 4 + 4 + 4;
 
 // A socket over a byte string: what it receives is set by the test, what it sends is kept per write.
 class FakeSocket : public JXConnectionTest::OfflineSocket
@@ -298,15 +301,13 @@ TEST(SocketIndSend, LongEncryptedBodyGoesOutAsTheWholeBodyEncrypted)
         {"beyond one receive piece", JXSocket::kReceivePieceSize + 5},
     };
     const Bytes key = LongKey();
-    // Header, connection id and the two texts' length fields.
-    constexpr unsigned int kOverhead = CJXReqBuffer::kHeaderSize + 4 + 4 + 4;
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.name);
         FakeSocket socket;
         SetKey(socket, key);
         socket.SetSocketFlagBits(CJXSocketInd::kFlagEncrypting, true);
-        const Bytes text = Letters(row.bodyLength - kOverhead);
+        const Bytes text = Letters(row.bodyLength - kTwoTextRequestOverhead);
         CJXRequestGetCGIURL request;
         request.SetRequestId(41);
         request.SetText1(Text(text.c_str()));
@@ -366,7 +367,7 @@ TEST(SocketIndSend, PieceThatCannotBeEncryptedEndsTheSend)
     EXPECT_FALSE(socket.SendRequest(&request, nullptr));
     EXPECT_TRUE(socket.HasError());
     EXPECT_EQ(socket.GetErrorCode(), 11u);
-    EXPECT_STREQ(reinterpret_cast<const char*>(socket.GetErrorText().GetBufferPtr()),
+    EXPECT_EQ(JXTest::Bytes(socket.GetErrorText()),
                  "The message could not be encrypted to its end; the rest was not sent.");
     // The head and the one piece encrypted before the failure; nothing after them, no tail.
     ASSERT_EQ(socket.writes.size(), 2u);
@@ -386,7 +387,7 @@ TEST(SocketIndSend, NothingGoesOutThatCannotBeEncrypted)
     EXPECT_FALSE(socket.SendRequest(&request, nullptr));
     EXPECT_TRUE(socket.writes.empty());
     EXPECT_TRUE(socket.HasError());
-    EXPECT_STREQ(reinterpret_cast<const char*>(socket.GetErrorText().GetBufferPtr()),
+    EXPECT_EQ(JXTest::Bytes(socket.GetErrorText()),
                  "The message could not be encrypted; nothing was sent.");
 }
 
@@ -401,14 +402,12 @@ TEST(SocketIndSend, BodyAboveTheReceiversCapIsRefused)
         {"at the cap", JXSocket::kMaxReceivedBodyLength, true},
         {"one byte above the cap", JXSocket::kMaxReceivedBodyLength + 1, false},
     };
-    // Header, connection id and the two texts' length fields (the second text is empty).
-    constexpr unsigned int kOverhead = CJXReqBuffer::kHeaderSize + 4 + 4 + 4;
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.name);
         FakeSocket socket;
         CJXRequestGetCGIURL request;
-        request.SetText1(Text(Bytes(row.bodyLength - kOverhead, 'p').c_str()));
+        request.SetText1(Text(Bytes(row.bodyLength - kTwoTextRequestOverhead, 'p').c_str()));
         EXPECT_EQ(socket.SendRequest(&request, nullptr), row.sent);
         if (row.sent)
         {
@@ -418,7 +417,7 @@ TEST(SocketIndSend, BodyAboveTheReceiversCapIsRefused)
         else
         {
             EXPECT_TRUE(socket.writes.empty());
-            EXPECT_STREQ(reinterpret_cast<const char*>(socket.GetErrorText().GetBufferPtr()),
+            EXPECT_EQ(JXTest::Bytes(socket.GetErrorText()),
                          "The message is larger than the receiver accepts; nothing was sent.");
         }
     }
@@ -681,8 +680,7 @@ TEST(SocketIndReceive, EncryptedBodiesDecryptAsTheyArrive)
         std::unique_ptr<CJXRequest> owner(object);
         auto* web = dynamic_cast<CJXRequestGetCGIURLResp*>(object);
         ASSERT_NE(web, nullptr);
-        const CJXString& received = web->GetWebBaseAddress();
-        EXPECT_EQ(Bytes(reinterpret_cast<const char*>(received.GetBufferPtr()), received.GetLength()), text);
+        EXPECT_EQ(JXTest::Bytes(web->GetWebBaseAddress()), text);
         EXPECT_EQ(web->GetProjectId(), 7u);
         EXPECT_EQ(socket.position, socket.incoming.size());
     }
@@ -722,7 +720,7 @@ TEST(SocketIndReceive, BodyThatCannotBeDecryptedIsReadThrough)
         EXPECT_FALSE(socket.ReceiveRequest(&object, 1, false, nullptr));
         EXPECT_EQ(object, nullptr);
         EXPECT_EQ(socket.GetErrorCode(), row.error);
-        EXPECT_STREQ(reinterpret_cast<const char*>(socket.GetErrorText().GetBufferPtr()), row.text);
+        EXPECT_EQ(JXTest::Bytes(socket.GetErrorText()), row.text);
         EXPECT_EQ(socket.position, socket.incoming.size());
     }
 }
@@ -761,7 +759,7 @@ TEST(SocketIndReceive, FirstErrorStays)
     socket.SetError(CJXSocketInd::kSocketErrorTimeout, "Receive(): ");
     socket.SetError(CJXSocketInd::kSocketErrorChecksum);
     EXPECT_EQ(socket.GetErrorCode(), 5u);
-    EXPECT_STREQ(reinterpret_cast<const char*>(socket.GetErrorText().GetBufferPtr()), "Receive(): Timeout.");
+    EXPECT_EQ(JXTest::Bytes(socket.GetErrorText()), "Receive(): Timeout.");
     socket.ClearErrorLatch();
     EXPECT_FALSE(socket.HasError());
     EXPECT_EQ(socket.GetErrorCode(), 5u);
@@ -980,7 +978,7 @@ TEST(SocketIndHandshake, KeyThatAdmitsNoAgreementFailsTheReceive)
     std::unique_ptr<CJXRequestResponse> owner(response);
     EXPECT_FALSE(client.IsEncrypting());
     EXPECT_TRUE(client.HasError());
-    EXPECT_STREQ(reinterpret_cast<const char*>(client.GetErrorText().GetBufferPtr()),
+    EXPECT_EQ(JXTest::Bytes(client.GetErrorText()),
                  "No connection key could be agreed with the peer's public key.");
 }
 

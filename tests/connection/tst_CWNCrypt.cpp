@@ -41,10 +41,7 @@ Bytes Pattern(size_t n, unsigned char seed)
 }
 
 // AES-256-OFB written against the library directly.
-Bytes RawOpenSSLTransform(const Bytes& keyMaterial, const Bytes& input, bool encrypt)
-{
-    return JXTest::ReferenceAES256OFB(keyMaterial, input, encrypt);
-}
+using JXTest::ReferenceAES256OFB;
 
 std::unique_ptr<CWNCrypt_Base> NewCipher()
 {
@@ -91,7 +88,7 @@ TEST(CWNCryptAES256, MatchesRawOpenSSLByteForByte)
         auto cipher = NewCipher();
         SetKeyBytes(*cipher, row.key);
         const Bytes plain = Pattern(row.length, 11);
-        const Bytes expected = RawOpenSSLTransform(row.key, plain, true);
+        const Bytes expected = ReferenceAES256OFB(row.key, plain, true);
         CJXBuffer buffer;
         Fill(buffer, plain);
         ASSERT_TRUE(cipher->EncryptBuffer(buffer, 0, false));
@@ -101,7 +98,7 @@ TEST(CWNCryptAES256, MatchesRawOpenSSLByteForByte)
         const Bytes cipherText = Pattern(row.length, 200);
         Fill(buffer, cipherText);
         ASSERT_TRUE(cipher->DecryptBuffer(buffer, 0, true));
-        EXPECT_EQ(RawOpenSSLTransform(row.key, cipherText, false), ToBytes(buffer));
+        EXPECT_EQ(ReferenceAES256OFB(row.key, cipherText, false), ToBytes(buffer));
     }
 }
 
@@ -158,7 +155,7 @@ TEST(CWNCryptAES256, ContextsKeptBetweenBodiesFollowKeyAndLength)
         CJXBuffer buffer;
         Fill(buffer, plain);
         ASSERT_TRUE(cipher->EncryptBuffer(buffer, 0, false));
-        EXPECT_EQ(RawOpenSSLTransform(row.key, plain, true), ToBytes(buffer));
+        EXPECT_EQ(ReferenceAES256OFB(row.key, plain, true), ToBytes(buffer));
         ASSERT_TRUE(cipher->DecryptBuffer(buffer, 0, false));
         EXPECT_EQ(plain, ToBytes(buffer));
     }
@@ -199,8 +196,8 @@ TEST(CWNCryptAES256, StreamInPiecesMatchesTheWholeBuffer)
             ASSERT_TRUE(cipher->DecryptStreamPiece(decrypted.data() + at, static_cast<unsigned int>(piece)));
             at += piece;
         }
-        EXPECT_EQ(RawOpenSSLTransform(row.key, plain, true), encrypted);
-        EXPECT_EQ(RawOpenSSLTransform(row.key, cipherText, false), decrypted);
+        EXPECT_EQ(ReferenceAES256OFB(row.key, plain, true), encrypted);
+        EXPECT_EQ(ReferenceAES256OFB(row.key, cipherText, false), decrypted);
 
         // The whole-buffer form of the same cipher object gives the same bytes afterwards.
         CJXBuffer buffer;
@@ -241,7 +238,7 @@ TEST(CWNCryptAES256, StreamPiecesNeedAStartedStream)
     // Starting again begins a fresh key stream.
     ASSERT_TRUE(cipher->StartEncryptStream());
     ASSERT_TRUE(cipher->EncryptStreamPiece(bytes.data(), 64));
-    EXPECT_EQ(RawOpenSSLTransform({5, 6, 7}, plain, true), bytes);
+    EXPECT_EQ(ReferenceAES256OFB({5, 6, 7}, plain, true), bytes);
 }
 
 TEST(CWNCryptAES256, LengthArgumentCutsTheBuffer)
@@ -250,7 +247,7 @@ TEST(CWNCryptAES256, LengthArgumentCutsTheBuffer)
     const Row rows[] = {{"prefix", 10, 10}, {"zero means all", 0, 40}, {"beyond means all", 41, 40}, {"exact", 40, 40}};
     const Bytes key = {9, 8, 7};
     const Bytes plain = Pattern(40, 5);
-    const Bytes whole = RawOpenSSLTransform(key, plain, true);
+    const Bytes whole = ReferenceAES256OFB(key, plain, true);
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
@@ -305,7 +302,7 @@ TEST(CWNCryptWithLength, RoundTripAppendsTheLengthInClear)
     Bytes wire = ToBytes(buffer);
     ASSERT_EQ(41u, wire.size());
     EXPECT_EQ((Bytes{37, 0, 0, 0}), Bytes(wire.end() - 4, wire.end()));
-    EXPECT_EQ(RawOpenSSLTransform({5, 5, 5}, plain, true), Bytes(wire.begin(), wire.end() - 4));
+    EXPECT_EQ(ReferenceAES256OFB({5, 5, 5}, plain, true), Bytes(wire.begin(), wire.end() - 4));
 
     unsigned int n = 99;
     ASSERT_TRUE(cipher->DecryptBufferWithLength(buffer, n, false));
@@ -664,7 +661,7 @@ TEST(CWNCryptPrepareLibrary, WarmUpOnAnotherThreadWhileEncryptingGivesTheLibrary
     // The first fetch of the algorithms may run on the warm-up thread and on this one at once.
     const Bytes key = {0x78, 0x56, 0x34, 0x12};
     const Bytes plain = Pattern(1237, 5);
-    const Bytes expected = RawOpenSSLTransform(key, plain, true);
+    const Bytes expected = ReferenceAES256OFB(key, plain, true);
     for (const bool start : {true, false})
     {
         SCOPED_TRACE(start ? "started" : "not started");

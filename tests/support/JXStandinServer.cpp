@@ -96,6 +96,13 @@ bool SendFaulty(CRecordingSocket& socket, CJXRequestResponse& response, StandinM
         return false;
     if (fault == StandinMisbehaviour::kWrongVersionByte)
         buffer->SetHeaderRequestVersion('h');
+    if (fault == StandinMisbehaviour::kCutAfterWebAddress)
+    {
+        // A frame that is sound in itself around a message whose last field (the project id) is gone.
+        CJXBuffer cut;
+        cut.AppendToBuffer(buffer->GetBufferPtr(), buffer->GetLength() - 4);
+        buffer->LoadBufferFromBuffer(cut);
+    }
     unsigned int checksum = buffer->GetChecksum();
     if (fault == StandinMisbehaviour::kBadChecksum)
         checksum += 1;
@@ -107,23 +114,6 @@ bool SendFaulty(CRecordingSocket& socket, CJXRequestResponse& response, StandinM
     switch (fault)
     {
     case StandinMisbehaviour::kCloseMidBody: SendRaw(socket, frame.substr(0, 16 + length / 2)); return false;
-    case StandinMisbehaviour::kCutAfterWebAddress:
-    {
-        // A frame that is sound in itself around a message whose last field (the project id) is gone.
-        CJXReqBuffer* whole = nullptr;
-        response.ConvertRequestToBuffer(&whole, true);
-        if (whole == nullptr)
-            return false;
-        CJXBuffer bytes;
-        bytes.AppendToBuffer(whole->GetBufferPtr(), whole->GetLength() - 4);
-        delete whole;
-        CJXReqBuffer cut;
-        cut.LoadBufferFromBuffer(bytes);
-        const unsigned int cutChecksum = cut.GetChecksum();
-        if (socket.IsEncrypting())
-            socket.GetCipher()->EncryptBuffer(cut, 0, false);
-        return SendRaw(socket, FrameByHand(cut.GetBufferPtr(), cut.GetLength(), cutChecksum, false));
-    }
     case StandinMisbehaviour::kGarbageBeforeHead: return SendRaw(socket, std::string(20, 'x') + frame);
     default: return SendRaw(socket, frame);
     }
