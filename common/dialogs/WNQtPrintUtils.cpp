@@ -27,7 +27,8 @@ constexpr int kFixedDpi = 96;
 constexpr int kFallbackDpi = 100;
 
 // Qt's default resolution, the one in which a document's own units are given and from which
-// its layout scales them to a paint device: rounded as Qt rounds it.
+// its layout scales them to a paint device: the same figure as Qt's internal qt_defaultDpiX/Y
+// (not public API, so it is worked out here the way Qt 5.15 does for a program with a GUI).
 int DefaultDpi(bool vertical)
 {
     if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
