@@ -29,7 +29,9 @@ public:
     // Writer half.
     bool CreateIfNeeded(unsigned int size);
     bool WriteMem(const QString& payload);
-    // Withdraws our message when nobody wrote after it; otherwise reports what was written.
+    // Withdraws our message when nobody wrote after it; otherwise reports what was written. The
+    // redirector itself withdraws through CJXLinkHandOff::Withdraw, which also tells a claim from
+    // another redirector's link; this stays for a writer that needs only the plain rule.
     bool WriteMemIfNotChanged(bool& changed, QString* contents);
     // Reader half.
     bool ReadMemIfChanged(QString& payload, bool& changed);
