@@ -368,7 +368,7 @@ TEST(SocketIndSend, PieceThatCannotBeEncryptedEndsTheSend)
     EXPECT_TRUE(socket.HasError());
     EXPECT_EQ(socket.GetErrorCode(), 11u);
     EXPECT_EQ(JXTest::Bytes(socket.GetErrorText()),
-                 "The message could not be encrypted to its end; the rest was not sent.");
+              "The message could not be encrypted to its end; the rest was not sent.");
     // The head and the one piece encrypted before the failure; nothing after them, no tail.
     ASSERT_EQ(socket.writes.size(), 2u);
     EXPECT_EQ(socket.writes[0].size(), JXSocket::kHeadSize);
@@ -387,8 +387,7 @@ TEST(SocketIndSend, NothingGoesOutThatCannotBeEncrypted)
     EXPECT_FALSE(socket.SendRequest(&request, nullptr));
     EXPECT_TRUE(socket.writes.empty());
     EXPECT_TRUE(socket.HasError());
-    EXPECT_EQ(JXTest::Bytes(socket.GetErrorText()),
-                 "The message could not be encrypted; nothing was sent.");
+    EXPECT_EQ(JXTest::Bytes(socket.GetErrorText()), "The message could not be encrypted; nothing was sent.");
 }
 
 TEST(SocketIndSend, BodyAboveTheReceiversCapIsRefused)
@@ -418,7 +417,7 @@ TEST(SocketIndSend, BodyAboveTheReceiversCapIsRefused)
         {
             EXPECT_TRUE(socket.writes.empty());
             EXPECT_EQ(JXTest::Bytes(socket.GetErrorText()),
-                         "The message is larger than the receiver accepts; nothing was sent.");
+                      "The message is larger than the receiver accepts; nothing was sent.");
         }
     }
 }
@@ -978,8 +977,7 @@ TEST(SocketIndHandshake, KeyThatAdmitsNoAgreementFailsTheReceive)
     std::unique_ptr<CJXRequestResponse> owner(response);
     EXPECT_FALSE(client.IsEncrypting());
     EXPECT_TRUE(client.HasError());
-    EXPECT_EQ(JXTest::Bytes(client.GetErrorText()),
-                 "No connection key could be agreed with the peer's public key.");
+    EXPECT_EQ(JXTest::Bytes(client.GetErrorText()), "No connection key could be agreed with the peer's public key.");
 }
 
 TEST(SocketIndReceive, ExchangeDeadlineEndsProgressThatArrivesAtOnce)
